@@ -1,0 +1,274 @@
+#include "board/fen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "board/derived.h"
+#include "board/require.h"
+#include "board/zobrist.h"
+#include "eval/piece_tables.h"
+#include "moves/attacks.h"
+
+namespace {
+constexpr const char* PIECE_LETTERS = "kqrbnp";
+
+int piece_from_letter(char ch) {
+    const char* p = std::strchr(PIECE_LETTERS, ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    return (p && *p) ? static_cast<int>(p - PIECE_LETTERS) : -1;
+}
+
+void put_piece(Board* b, int c, int t, int sq) {
+    b->sides[c].pieces[t] |= square_bb(sq);
+    b->mailbox[sq] = static_cast<uint8_t>(t);
+}
+
+// Positions the move generator and the search cannot play are refused: the
+// generator assumes one king per colour, pawns off the back ranks, at most 16
+// pieces per colour (the attack-record list) and a legal side not to move.
+const char* unsupported_reason(const Board* b) {
+    for (int c = white; c <= black; ++c) {
+        const bitboard* p = b->sides[c].pieces;
+        if (bb_popcount(p[king]) != 1) return "each side needs exactly one king";
+    }
+    for (int c = white; c <= black; ++c) {
+        const bitboard* p = b->sides[c].pieces;
+        if (p[pawn] & (BB_RANKS[0] | BB_RANKS[7])) return "pawn on the first or last rank";
+        if (bb_popcount(b->sides[c].occupied) > 16) return "more than 16 pieces of one colour";
+        const int pawns = bb_popcount(p[pawn]);
+        if (pawns > 8) return "more than 8 pawns of one colour";
+        auto extra = [&](int t, int base) { return bb_popcount(p[t]) > base ? bb_popcount(p[t]) - base : 0; };
+        const int promoted = extra(queen, 1) + extra(rook, 2) + extra(bishop, 2) + extra(knight, 2);
+        if (promoted > 8 - pawns) return "more promoted pieces than missing pawns";
+    }
+    const int them = 1 - b->side_to_move;
+    if (b->sides[them].pieces[king] & b->sides[b->side_to_move].attacks) return "the side not to move is in check";
+    return nullptr;
+}
+
+// Drops castling rights whose king or rook is not on its home square.
+bitboard backed_castling(const Board* b, bitboard rights) {
+    const bitboard wk = b->sides[white].pieces[king], bk = b->sides[black].pieces[king];
+    const bitboard wr = b->sides[white].pieces[rook], br = b->sides[black].pieces[rook];
+    bitboard kept = 0;
+    if ((wk & square_bb(4)) && (wr & square_bb(7))) kept |= rights & square_bb(7);
+    if ((wk & square_bb(4)) && (wr & square_bb(0))) kept |= rights & square_bb(0);
+    if ((bk & square_bb(60)) && (br & square_bb(63))) kept |= rights & square_bb(63);
+    if ((bk & square_bb(60)) && (br & square_bb(56))) kept |= rights & square_bb(56);
+    return kept;
+}
+
+// An en-passant square is kept only when a double push can have produced it
+// from a legal position and a pawn of the side to move can capture there.
+bool en_passant_plausible(const Board* b, int sq) {
+    const int us = b->side_to_move, them = 1 - us;
+    const Side& mine = b->sides[us];
+    const bitboard pawn_attacks = mine.attack_records[0].squares | mine.attack_records[1].squares;
+    if (!(pawn_attacks & square_bb(sq))) return false;
+    const int rank = square_rank(sq);
+    if (rank != (us == white ? 5 : 2)) return false;
+    const int pusher = us == white ? sq - 8 : sq + 8;     // the pawn that just moved
+    const int origin = us == white ? sq + 8 : sq - 8;     // its start square
+    const bitboard all = b->sides[white].occupied | b->sides[black].occupied;
+    if (all & (square_bb(sq) | square_bb(origin))) return false;
+    if (!(b->sides[them].pieces[pawn] & square_bb(pusher))) return false;
+    // Before the push the side now to move must not have been in check.
+    Board before = *b;
+    before.sides[them].pieces[pawn] ^= square_bb(pusher) | square_bb(origin);
+    derived_knowledge_compute(&before);
+    return !(before.sides[us].pieces[king] & before.sides[them].attacks);
+}
+
+void fill_scores(Board* b) {
+    for (int c = white; c <= black; ++c) {
+        Side& s = b->sides[c];
+        int phase = 0, material = 0;
+        for (int t = queen; t <= pawn; ++t) {
+            const int n = bb_popcount(s.pieces[t]);
+            phase += n * EVAL_PHASE[t];
+            material += n * EVAL_PIECE[t];
+        }
+        s.phase = static_cast<uint8_t>(phase);
+        s.material = static_cast<int16_t>(material);
+        s.psqt_mg = static_cast<int16_t>(eval_count_psqt(&s, MG_PIECETABLE[c]));
+        s.psqt_eg = static_cast<int16_t>(eval_count_psqt(&s, EG_PIECETABLE[c]));
+    }
+}
+}  // namespace
+
+Board parsing_from_fen_parts(char** parts, int count) {
+    require(count >= 4, "FEN was not comprised of at least 4 parts\n");
+
+    char* placement = parts[0];
+    char* ranks[8] = {};
+    int rank_count = 0;
+    const size_t placement_length = std::strlen(placement);
+    for (size_t i = 0; i < placement_length; ++i)
+        if (placement[i] == '/') placement[i] = '\0';
+    for (size_t i = 0; i < placement_length;) {
+        if (placement[i] == '\0') {
+            ++i;
+            continue;
+        }
+        if (rank_count < 8) ranks[rank_count] = placement + i;
+        ++rank_count;
+        i += std::strlen(placement + i);
+    }
+    require(rank_count == 8, "FEN board was not comprised of 8 ranks: '%s'\n", placement);
+
+    Board board;
+    std::memset(&board, 0, sizeof board);
+    std::memset(board.mailbox, no_piece, sizeof board.mailbox);
+
+    for (int i = 0; i < 8; ++i) {
+        const char* field = ranks[i];
+        const size_t length = std::strlen(field);
+        require(length >= 1 && length <= 8, "FEN rank could not be parsed\n");
+        int file = 0;
+        for (size_t k = 0; k < length; ++k) {
+            const char ch = field[k];
+            const int t = piece_from_letter(ch);
+            if (t >= 0) {
+                require(file < 8, "FEN rank could not be parsed\n");
+                put_piece(&board, ch >= 'a' ? black : white, t, (7 - i) * 8 + file);
+                ++file;
+            } else if (ch >= '1' && ch <= '8') {
+                file += ch - '0';
+                require(file <= 8, "FEN rank could not be parsed\n");
+            } else {
+                require(false, "FEN unknown symbol: %c\n", ch);
+            }
+        }
+    }
+
+    const char side = parts[1][0];
+    require(side == 'w' || side == 'b', "FEN unknown symbol: %s\n", parts[1]);
+    board.side_to_move = board.root_side = side == 'w' ? white : black;
+
+    bitboard castling = 0;
+    for (const char* p = parts[2]; *p && *p != '-'; ++p) {
+        switch (*p) {
+            case 'K': castling |= square_bb(7); break;
+            case 'Q': castling |= square_bb(0); break;
+            case 'k': castling |= square_bb(63); break;
+            case 'q': castling |= square_bb(56); break;
+            default: require(false, "FEN unknown symbol(s): %s\n", parts[2]);
+        }
+    }
+
+    uint8_t clock = 0;
+    if (count >= 5 && parts[4][0] != '-') clock = static_cast<uint8_t>(std::strtol(parts[4], nullptr, 10));
+
+    derived_knowledge_compute(&board);
+    const char* reason = unsupported_reason(&board);
+    require(reason == nullptr, "FEN position not supported: %s\n", reason ? reason : "");
+
+    HistoryEntry& entry = board.history[0];
+    entry.castling = backed_castling(&board, castling);
+    entry.captured = no_piece;
+    entry.halfmove_clock = clock;
+
+    const char* ep = parts[3];
+    if (ep[0] != '-') {
+        require(ep[0] >= 'a' && ep[0] <= 'h' && ep[1] >= '1' && ep[1] <= '8', "illegal uci square: %s", ep);
+        const int sq = (ep[0] - 'a') + 8 * (ep[1] - '1');
+        if (en_passant_plausible(&board, sq)) entry.en_passant = square_bb(sq);
+    }
+
+    entry.hash = zobrist_full_hash(&board);
+    fill_scores(&board);
+    return board;
+}
+
+Board parsing_from_fen(const char* fen) {
+    std::string copy(fen);
+    char* fields[6];
+    int count = 0;
+    for (size_t i = 0; i < copy.size() && count < 6;) {
+        if (copy[i] == ' ') {
+            ++i;
+            continue;
+        }
+        fields[count++] = &copy[i];
+        while (i < copy.size() && copy[i] != ' ') ++i;
+        if (i < copy.size()) copy[i++] = '\0';
+    }
+    require(count >= 4, "FEN was not comprised of at least 4 parts: '%s'\n", fen);
+    return parsing_from_fen_parts(fields, count);
+}
+
+void parsing_to_fen(const Board* board, char* out) {
+    char* p = out;
+    bitboard whites = 0;
+    for (int t = king; t <= pawn; ++t) whites |= board->sides[white].pieces[t];
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const int sq = rank * 8 + file;
+            const int t = board->mailbox[sq];
+            if (t >= no_piece) {
+                ++empty;
+                continue;
+            }
+            if (empty) *p++ = static_cast<char>('0' + empty);
+            empty = 0;
+            const char letter = PIECE_LETTERS[t];
+            *p++ = (whites & square_bb(sq)) ? static_cast<char>(letter - 'a' + 'A') : letter;
+        }
+        if (empty) *p++ = static_cast<char>('0' + empty);
+        if (rank > 0) *p++ = '/';
+    }
+    const HistoryEntry& e = board_current(board);
+    *p++ = ' ';
+    *p++ = board->side_to_move == white ? 'w' : 'b';
+    *p++ = ' ';
+    if (!e.castling) *p++ = '-';
+    if (e.castling & square_bb(7)) *p++ = 'K';
+    if (e.castling & square_bb(0)) *p++ = 'Q';
+    if (e.castling & square_bb(63)) *p++ = 'k';
+    if (e.castling & square_bb(56)) *p++ = 'q';
+    *p++ = ' ';
+    if (e.en_passant) {
+        const int sq = bb_lsb(e.en_passant);
+        *p++ = static_cast<char>('a' + square_file(sq));
+        *p++ = static_cast<char>('1' + square_rank(sq));
+    } else {
+        *p++ = '-';
+    }
+    std::snprintf(p, 8, " %d", e.halfmove_clock);
+}
+
+void parsing_printboard(const Board* board) {
+    bitboard whites = 0;
+    for (int t = king; t <= pawn; ++t) whites |= board->sides[white].pieces[t];
+    std::printf("  -----------------\n");
+    for (int rank = 7; rank >= 0; --rank) {
+        std::printf("%d| ", rank + 1);
+        for (int file = 0; file < 8; ++file) {
+            const int sq = rank * 8 + file;
+            const int t = board->mailbox[sq];
+            char ch;
+            if (t < no_piece)
+                ch = (whites & square_bb(sq)) ? static_cast<char>(PIECE_LETTERS[t] - 'a' + 'A') : PIECE_LETTERS[t];
+            else
+                ch = ((file + rank) % 2 == 0) ? '+' : ' ';
+            std::printf("%c ", ch);
+        }
+        std::printf("|\n");
+    }
+    std::printf("  -----------------\n");
+    std::printf("   A B C D E F G H\n");
+    const HistoryEntry& e = board_current(board);
+    std::printf("\nhash: %llu", static_cast<unsigned long long>(e.hash));
+    if (e.en_passant) {
+        const int sq = bb_lsb(e.en_passant);
+        std::printf("\nen passant: %c%c", 'a' + square_file(sq), '1' + square_rank(sq));
+    }
+    char fen[FEN_BUFFER_SIZE];
+    parsing_to_fen(board, fen);
+    std::printf("\nfen: ");
+    std::printf("%s", fen);
+    std::printf("\n");
+    std::fflush(stdout);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Fatal input errors: print the formatted message on standard output and end
+// the process with exit status 1.
+
+// When the condition is false, prints the message and ends the process.
+void require(bool condition, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// What happens after the message is printed. The default flushes standard
+// output and ends the process with status 1; test harnesses install their own.
+using RequireFailHandler = void (*)();
+void require_set_fail_handler(RequireFailHandler handler);

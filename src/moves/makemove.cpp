@@ -1,0 +1,185 @@
+#include "moves/makemove.h"
+
+#include <initializer_list>
+
+#include "board/derived.h"
+#include "board/require.h"
+#include "board/zobrist.h"
+#include "eval/piece_tables.h"
+
+namespace {
+// Rook squares of castling: [colour][0 king side, 1 queen side] from / to.
+constexpr int ROOK_FROM[2][2] = {{7, 0}, {63, 56}};
+constexpr int ROOK_TO[2][2] = {{5, 3}, {61, 59}};
+// Middle-game gain of the castling rook (f1 - h1, d1 - a1 in the rook table).
+constexpr int ROOK_PSQT_GAIN[2] = {16, 18};
+
+template <color c>
+constexpr Move castle_king_side() {
+    return c == white ? MOVE_WHITE_CASTLE_KING : MOVE_BLACK_CASTLE_KING;
+}
+template <color c>
+constexpr Move castle_queen_side() {
+    return c == white ? MOVE_WHITE_CASTLE_QUEEN : MOVE_BLACK_CASTLE_QUEEN;
+}
+
+inline void move_rook(Board* b, int c, int from, int to) {
+    b->mailbox[from] = no_piece;
+    b->mailbox[to] = rook;
+    b->sides[c].pieces[rook] ^= square_bb(from) | square_bb(to);
+}
+}  // namespace
+
+template <color c>
+void makemove_make(Board* b, Move move) {
+    constexpr color o = color(1 - c);
+    const int from = move_from(move), to = move_to(move), promotion = move_promotion(move);
+    const uint8_t d = b->history_index;
+    const uint8_t f = static_cast<uint8_t>(d + 1);
+    const HistoryEntry& prev = b->history[d];
+    HistoryEntry& next = b->history[f];
+    Side& me = b->sides[c];
+    Side& op = b->sides[o];
+    const int p = b->mailbox[from];
+    const int x = b->mailbox[to];
+    const PieceTable& my_mg = *MG_PIECETABLE[c];
+    const PieceTable& my_eg = *EG_PIECETABLE[c];
+
+    uint64_t hash = prev.hash ^ hashes[ZOBRIST_BLACK_TO_MOVE];
+    bitboard castling = prev.castling;
+    // A move from or onto a rook home square ends the right tied to it.
+    if (castling & square_bb(to)) {
+        castling ^= square_bb(to);
+        hash ^= zobrist_square(to);
+    }
+    if (castling & square_bb(from)) {
+        castling ^= square_bb(from);
+        hash ^= zobrist_square(from);
+    }
+    if (prev.en_passant) hash ^= zobrist_square(bb_lsb(prev.en_passant));
+
+    b->mailbox[from] = no_piece;
+    me.pieces[p] ^= square_bb(from);
+    hash ^= zobrist_piece(c, p, from);
+
+    if (x != no_piece) {
+        op.pieces[x] ^= square_bb(to);
+        op.material = static_cast<int16_t>(op.material - EVAL_PIECE[x]);
+        op.phase = static_cast<uint8_t>(op.phase - EVAL_PHASE[x]);
+        hash ^= zobrist_piece(o, x, to);
+        op.psqt_mg = static_cast<int16_t>(op.psqt_mg - (*MG_PIECETABLE[o])[x][to]);
+        op.psqt_eg = static_cast<int16_t>(op.psqt_eg - (*EG_PIECETABLE[o])[x][to]);
+    }
+
+    const int q = promotion ? promotion : p;
+    b->mailbox[to] = static_cast<uint8_t>(q);
+    me.pieces[q] |= square_bb(to);
+    hash ^= zobrist_piece(c, q, to);
+    me.psqt_mg = static_cast<int16_t>(me.psqt_mg - my_mg[p][from] + my_mg[q][to]);
+    me.psqt_eg = static_cast<int16_t>(me.psqt_eg - my_eg[p][from] + my_eg[q][to]);
+    if (promotion) {
+        me.material = static_cast<int16_t>(me.material + EVAL_PIECE[q] - EVAL_PIECE[pawn]);
+        me.phase = static_cast<uint8_t>(me.phase + EVAL_PHASE[q]);
+    }
+
+    if (q == pawn && prev.en_passant == square_bb(to)) {
+        const int victim = c == white ? to - 8 : to + 8;
+        b->mailbox[victim] = no_piece;
+        op.pieces[pawn] ^= square_bb(victim);
+        op.material = static_cast<int16_t>(op.material - EVAL_PIECE[pawn]);
+        hash ^= zobrist_piece(o, pawn, victim);
+        op.psqt_mg = static_cast<int16_t>(op.psqt_mg - (*MG_PIECETABLE[o])[pawn][victim]);
+        op.psqt_eg = static_cast<int16_t>(op.psqt_eg - (*EG_PIECETABLE[o])[pawn][victim]);
+    } else if (q == king) {
+        if (move == castle_king_side<c>() || move == castle_queen_side<c>()) {
+            const int side = move == castle_king_side<c>() ? 0 : 1;
+            move_rook(b, c, ROOK_FROM[c][side], ROOK_TO[c][side]);
+            hash ^= zobrist_piece(c, rook, ROOK_FROM[c][side]) ^ zobrist_piece(c, rook, ROOK_TO[c][side]);
+            me.psqt_mg = static_cast<int16_t>(me.psqt_mg + ROOK_PSQT_GAIN[side]);
+        }
+        for (int r : {ROOK_FROM[c][0], ROOK_FROM[c][1]})
+            if (castling & square_bb(r)) {
+                castling ^= square_bb(r);
+                hash ^= zobrist_square(r);
+            }
+    }
+
+    derived_knowledge_compute(b);
+
+    bitboard en_passant = 0;
+    if (q == pawn && (c == white ? to - from : from - to) == 16) {
+        const int skipped = c == white ? from + 8 : from - 8;
+        const bitboard pawn_attacks = op.attack_records[0].squares | op.attack_records[1].squares;
+        if (pawn_attacks & square_bb(skipped)) {
+            en_passant = square_bb(skipped);
+            hash ^= zobrist_square(skipped);
+        }
+    }
+
+    next.hash = hash;
+    next.en_passant = en_passant;
+    next.castling = castling;
+    next.captured = static_cast<uint8_t>(x);
+    next.halfmove_clock = (p == pawn || x != no_piece) ? 0 : static_cast<uint8_t>(prev.halfmove_clock + 1);
+    b->side_to_move = o;
+    b->history_index = f;
+}
+
+template <color o>
+void makemove_takeback(Board* b, Move move) {
+    constexpr color c = color(1 - o);  // the mover
+    const int from = move_from(move), to = move_to(move), promotion = move_promotion(move);
+    const uint8_t f = b->history_index;
+    const uint8_t d = static_cast<uint8_t>(f - 1);
+    Side& me = b->sides[c];
+    Side& op = b->sides[o];
+    const int x = b->history[f].captured;
+    const int q = b->mailbox[to];
+    const PieceTable& my_mg = *MG_PIECETABLE[c];
+    const PieceTable& my_eg = *EG_PIECETABLE[c];
+
+    me.pieces[q] ^= square_bb(to);
+    b->mailbox[to] = no_piece;
+    if (x != no_piece) {
+        b->mailbox[to] = static_cast<uint8_t>(x);
+        op.pieces[x] |= square_bb(to);
+        op.material = static_cast<int16_t>(op.material + EVAL_PIECE[x]);
+        op.phase = static_cast<uint8_t>(op.phase + EVAL_PHASE[x]);
+        op.psqt_mg = static_cast<int16_t>(op.psqt_mg + (*MG_PIECETABLE[o])[x][to]);
+        op.psqt_eg = static_cast<int16_t>(op.psqt_eg + (*EG_PIECETABLE[o])[x][to]);
+    }
+    const int p = promotion ? pawn : q;
+    b->mailbox[from] = static_cast<uint8_t>(p);
+    me.pieces[p] |= square_bb(from);
+    me.psqt_mg = static_cast<int16_t>(me.psqt_mg - my_mg[q][to] + my_mg[p][from]);
+    me.psqt_eg = static_cast<int16_t>(me.psqt_eg - my_eg[q][to] + my_eg[p][from]);
+    if (promotion) {
+        me.material = static_cast<int16_t>(me.material + EVAL_PIECE[pawn] - EVAL_PIECE[promotion]);
+        me.phase = static_cast<uint8_t>(me.phase - EVAL_PHASE[promotion]);
+    }
+    if (q == pawn && b->history[d].en_passant == square_bb(to)) {
+        const int victim = c == white ? to - 8 : to + 8;
+        b->mailbox[victim] = pawn;
+        op.pieces[pawn] |= square_bb(victim);
+        op.material = static_cast<int16_t>(op.material + EVAL_PIECE[pawn]);
+        op.psqt_mg = static_cast<int16_t>(op.psqt_mg + (*MG_PIECETABLE[o])[pawn][victim]);
+        op.psqt_eg = static_cast<int16_t>(op.psqt_eg + (*EG_PIECETABLE[o])[pawn][victim]);
+    } else if (q == king && (move == castle_king_side<c>() || move == castle_queen_side<c>())) {
+        const int side = move == castle_king_side<c>() ? 0 : 1;
+        move_rook(b, c, ROOK_TO[c][side], ROOK_FROM[c][side]);
+        me.psqt_mg = static_cast<int16_t>(me.psqt_mg - ROOK_PSQT_GAIN[side]);
+    }
+    b->side_to_move = c;
+    b->history_index = d;
+}
+
+template void makemove_make<white>(Board*, Move);
+template void makemove_make<black>(Board*, Move);
+template void makemove_takeback<white>(Board*, Move);
+template void makemove_takeback<black>(Board*, Move);
+
+void makemove_makef(Board* board, Move move) {
+    require(move != 0, "invalid move");
+    if (board->side_to_move == white) makemove_make<white>(board, move);
+    else makemove_make<black>(board, move);
+}

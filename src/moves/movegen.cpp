@@ -1,0 +1,345 @@
+#include "moves/movegen.h"
+
+#include <type_traits>
+
+#include "moves/attacks.h"
+
+namespace {
+constexpr bitboard NOT_A = 0xFEFEFEFEFEFEFEFEull;
+constexpr bitboard NOT_H = 0x7F7F7F7F7F7F7F7Full;
+
+template <int shift>
+constexpr bitboard shifted(bitboard b) {
+    if constexpr (shift > 0) return b << shift;
+    else return b >> -shift;
+}
+
+// Colour-relative pawn geometry.
+template <color us>
+struct PawnDirs {
+    static constexpr int up = us == white ? 8 : -8;
+    static constexpr int toward_h = us == white ? 9 : -7;  // capture toward the h-file
+    static constexpr int toward_a = us == white ? 7 : -9;  // capture toward the a-file
+    static constexpr bitboard start_rank = us == white ? BB_RANKS[1] : BB_RANKS[6];
+    static constexpr bitboard promotion_rank = us == white ? BB_RANKS[7] : BB_RANKS[0];
+};
+
+inline void emit(MoveListEntry*& out, int from, int to) { *out++ = make_move(from, to); }
+
+// A pawn move, as four entries (q, n, r, b) on the last rank; in the quiet
+// promotion step of the tactical mode only queen and knight.
+template <bool under_promotions>
+inline void emit_pawn(MoveListEntry*& out, int from, int to, bitboard promotion_rank) {
+    if (square_bb(to) & promotion_rank) {
+        *out++ = make_move(from, to, queen);
+        *out++ = make_move(from, to, knight);
+        if (under_promotions) {
+            *out++ = make_move(from, to, rook);
+            *out++ = make_move(from, to, bishop);
+        }
+    } else {
+        *out++ = make_move(from, to);
+    }
+}
+
+// Pawn moves of one shift: from every pawn of `pawns` onto `targets`.
+template <color us, int shift, bool under_promotions = true>
+inline void pawn_moves(MoveListEntry*& out, bitboard pawns, bitboard targets) {
+    bitboard to = shifted<shift>(pawns) & targets;
+    while (to) {
+        const int sq = bb_pop_lsb(to);
+        emit_pawn<under_promotions>(out, sq - shift, sq, PawnDirs<us>::promotion_rank);
+    }
+}
+
+template <color us>
+inline void pawn_captures_h(MoveListEntry*& out, bitboard pawns, bitboard targets) {
+    pawn_moves<us, PawnDirs<us>::toward_h>(out, pawns & NOT_H, targets);
+}
+template <color us>
+inline void pawn_captures_a(MoveListEntry*& out, bitboard pawns, bitboard targets) {
+    pawn_moves<us, PawnDirs<us>::toward_a>(out, pawns & NOT_A, targets);
+}
+template <color us>
+inline void pawn_double_pushes(MoveListEntry*& out, bitboard pawns, bitboard empty, bitboard targets) {
+    constexpr int up = PawnDirs<us>::up;
+    const bitboard one = shifted<up>(pawns & PawnDirs<us>::start_rank) & empty;
+    bitboard to = shifted<up>(one) & empty & targets;
+    while (to) {
+        const int sq = bb_pop_lsb(to);
+        emit(out, sq - 2 * up, sq);
+    }
+}
+
+// Pinned sliders moving along their pin line (rays d1 and d2).
+template <int d1, int d2>
+inline void pinned_slider_moves(MoveListEntry*& out, bitboard pieces, bitboard occ, bitboard targets) {
+    while (pieces) {
+        const int from = bb_pop_lsb(pieces);
+        bitboard to = (slide<d1>(from, occ) | slide<d2>(from, occ)) & targets;
+        while (to) emit(out, from, bb_pop_lsb(to));
+    }
+}
+
+template <color us>
+inline void knight_moves(MoveListEntry*& out, bitboard knights, bitboard targets) {
+    while (knights) {
+        const int from = bb_pop_lsb(knights);
+        bitboard to = oracle_knight_attacks[from] & targets;
+        while (to) emit(out, from, bb_pop_lsb(to));
+    }
+}
+
+inline void king_moves(MoveListEntry*& out, int ksq, bitboard targets) {
+    bitboard to = oracle_king_attacks[ksq] & targets;
+    while (to) emit(out, ksq, bb_pop_lsb(to));
+}
+
+// The nearer blocker of a ray when a second one stands behind it, else -1;
+// second receives the square of the one behind.
+template <int d>
+inline int two_blockers(int ksq, bitboard occ, int& second) {
+    bitboard blockers = oracle_sliding_attacks[ksq][d] & occ;
+    if (bb_popcount(blockers) < 2) return -1;
+    if constexpr (direction_is_positive(d)) {
+        const int nearer = bb_lsb(blockers);
+        second = bb_lsb(blockers & (blockers - 1));
+        return nearer;
+    } else {
+        const int nearer = bb_msb(blockers);
+        second = bb_msb(blockers ^ square_bb(nearer));
+        return nearer;
+    }
+}
+
+// The own piece pinned on ray d of the king, as a one-square set.
+template <int d>
+inline bitboard pin_on_ray(int ksq, bitboard occ, bitboard own, bitboard enemy_sliders) {
+    int second = 0;
+    const int nearer = two_blockers<d>(ksq, occ, second);
+    if (nearer < 0) return 0;
+    if ((own & square_bb(nearer)) && (enemy_sliders & square_bb(second))) return square_bb(nearer);
+    return 0;
+}
+
+struct Pins {
+    bitboard ray[8];
+    bitboard all;
+};
+
+inline Pins compute_pins(int ksq, bitboard occ, bitboard own, bitboard enemy_orth, bitboard enemy_diag) {
+    Pins p;
+    p.ray[north] = pin_on_ray<north>(ksq, occ, own, enemy_orth);
+    p.ray[east] = pin_on_ray<east>(ksq, occ, own, enemy_orth);
+    p.ray[south] = pin_on_ray<south>(ksq, occ, own, enemy_orth);
+    p.ray[west] = pin_on_ray<west>(ksq, occ, own, enemy_orth);
+    p.ray[north_east] = pin_on_ray<north_east>(ksq, occ, own, enemy_diag);
+    p.ray[south_east] = pin_on_ray<south_east>(ksq, occ, own, enemy_diag);
+    p.ray[south_west] = pin_on_ray<south_west>(ksq, occ, own, enemy_diag);
+    p.ray[north_west] = pin_on_ray<north_west>(ksq, occ, own, enemy_diag);
+    p.all = 0;
+    for (bitboard b : p.ray) p.all |= b;
+    return p;
+}
+
+// Squares from which an enemy pawn would attack a king of colour us on ksq.
+template <color us>
+inline bitboard pawn_checker_squares(int ksq) {
+    const bitboard k = square_bb(ksq);
+    if constexpr (us == white) return ((k & NOT_A) << 7) | ((k & NOT_H) << 9);
+    else return ((k & NOT_A) >> 9) | ((k & NOT_H) >> 7);
+}
+
+template <color us>
+uint8_t generate_in_check(const Board* b, MoveListEntry* list, int ksq, int checker_type, const Pins& pins) {
+    constexpr color them = color(1 - us);
+    const Side& me = b->sides[us];
+    const Side& op = b->sides[them];
+    const bitboard own = me.occupied, enemy = op.occupied, occ = own | enemy;
+    MoveListEntry* out = list;
+
+    bitboard target = 0;
+    const bitboard orth = op.pieces[rook] | op.pieces[queen];
+    const bitboard diag = op.pieces[bishop] | op.pieces[queen];
+    auto add_ray = [&](auto dir, bitboard sliders) {
+        constexpr int d = decltype(dir)::value;
+        const bitboard ray = oracle_sliding_attacks[ksq][d];
+        const bitboard blockers = ray & occ;
+        if (!blockers) return;
+        const int nearer = direction_is_positive(d) ? bb_lsb(blockers) : bb_msb(blockers);
+        if (sliders & square_bb(nearer)) target |= ray ^ oracle_sliding_attacks[nearer][d];
+    };
+    if (checker_type == queen || checker_type == rook) {
+        add_ray(std::integral_constant<int, north>{}, orth);
+        add_ray(std::integral_constant<int, east>{}, orth);
+        add_ray(std::integral_constant<int, south>{}, orth);
+        add_ray(std::integral_constant<int, west>{}, orth);
+    }
+    if (checker_type == queen || checker_type == bishop) {
+        add_ray(std::integral_constant<int, north_east>{}, diag);
+        add_ray(std::integral_constant<int, south_east>{}, diag);
+        add_ray(std::integral_constant<int, south_west>{}, diag);
+        add_ray(std::integral_constant<int, north_west>{}, diag);
+    }
+    if (checker_type == knight) target = op.pieces[knight] & oracle_knight_attacks[ksq];
+    if (checker_type == pawn) target = op.pieces[pawn] & pawn_checker_squares<us>(ksq);
+
+    bitboard capture_targets = enemy & target;
+    const bitboard ep = board_current(b).en_passant;
+    if (ep) {
+        const bitboard behind = us == white ? ep >> 8 : ep << 8;
+        if (checker_type == pawn && (target & behind)) capture_targets |= ep;
+    }
+
+    const bitboard free_pieces = ~pins.all;
+    const bitboard pawns = me.pieces[pawn] & free_pieces;
+    const bitboard empty = ~occ;
+    pawn_captures_h<us>(out, pawns, capture_targets);
+    pawn_captures_a<us>(out, pawns, capture_targets);
+    pawn_double_pushes<us>(out, pawns, empty, target);
+    pawn_moves<us, PawnDirs<us>::up>(out, pawns, empty & target);
+    knight_moves<us>(out, me.pieces[knight] & free_pieces, target & ~own);
+    movegen_add_attacks<bishop>(&out, (me.pieces[bishop] | me.pieces[queen]) & free_pieces, occ, target & ~own);
+    movegen_add_attacks<rook>(&out, (me.pieces[rook] | me.pieces[queen]) & free_pieces, occ, target & ~own);
+    king_moves(out, ksq, ~own & ~op.attacks);
+    return static_cast<uint8_t>(out - list);
+}
+
+// Whether capturing en passant would open the king's rank: with the captured
+// pawn gone, a new pin appears on the king's east or west ray.
+template <color us>
+inline bool en_passant_opens_rank(const Board* b, int ksq, bitboard ep, bitboard pinned) {
+    constexpr color them = color(1 - us);
+    const Side& me = b->sides[us];
+    const Side& op = b->sides[them];
+    const bitboard captured = us == white ? ep >> 8 : ep << 8;
+    const bitboard occ = (me.occupied | op.occupied) & ~captured;
+    const bitboard orth = op.pieces[rook] | op.pieces[queen];
+    const bitboard pins = pin_on_ray<east>(ksq, occ, me.occupied, orth) | pin_on_ray<west>(ksq, occ, me.occupied, orth);
+    return (pins & ~pinned) != 0;
+}
+}  // namespace
+
+template <piecetype t>
+void movegen_add_attacks(MoveListEntry** cursor, bitboard pieces, bitboard occ, bitboard targets) {
+    MoveListEntry* out = *cursor;
+    while (pieces) {
+        const int from = bb_pop_lsb(pieces);
+        bitboard to = (t == bishop ? bishop_attacks(from, occ) : rook_attacks(from, occ)) & targets;
+        while (to) emit(out, from, bb_pop_lsb(to));
+    }
+    *cursor = out;
+}
+template void movegen_add_attacks<bishop>(MoveListEntry**, bitboard, bitboard, bitboard);
+template void movegen_add_attacks<rook>(MoveListEntry**, bitboard, bitboard, bitboard);
+
+template <color us, bool all>
+uint8_t movegen_generate(const Board* b, MoveListEntry* list) {
+    constexpr color them = color(1 - us);
+    const Side& me = b->sides[us];
+    const Side& op = b->sides[them];
+    const bitboard own = me.occupied, enemy = op.occupied, occ = own | enemy, empty = ~occ;
+    const int ksq = bb_lsb(me.pieces[king]);
+    const HistoryEntry& e = board_current(b);
+
+    // Checks: every enemy attack record that holds the king counts one checker.
+    int checkers = 0, checker_type = no_piece;
+    for (int i = 0; i < op.attack_record_count; ++i)
+        if (op.attack_records[i].squares & square_bb(ksq)) {
+            ++checkers;
+            checker_type = op.attack_records[i].type;
+        }
+
+    MoveListEntry* out = list;
+    if (checkers >= 2) {
+        king_moves(out, ksq, ~own & ~op.attacks);
+        return static_cast<uint8_t>(out - list);
+    }
+
+    const Pins pins = compute_pins(ksq, occ, own, op.pieces[rook] | op.pieces[queen], op.pieces[bishop] | op.pieces[queen]);
+    if (checkers == 1) return generate_in_check<us>(b, list, ksq, checker_type, pins);
+
+    // Pin lines: a pinned piece moves only along its ray and the opposite one.
+    const bitboard line_ne_sw = pins.ray[north_east] | pins.ray[south_west];
+    const bitboard line_nw_se = pins.ray[north_west] | pins.ray[south_east];
+    const bitboard line_ns = pins.ray[north] | pins.ray[south];
+    const bitboard line_ew = pins.ray[east] | pins.ray[west];
+    // The line of each capture direction: toward the h-file White captures
+    // north-east and Black south-east.
+    const bitboard line_h = us == white ? line_ne_sw : line_nw_se;
+    const bitboard line_a = us == white ? line_nw_se : line_ne_sw;
+
+    const bitboard pawns = me.pieces[pawn];
+    const bitboard ep = e.en_passant;
+    const bitboard slider_targets = all ? ~own : enemy;
+
+    // Steps 1 to 8: pinned pieces along their lines.
+    pawn_captures_h<us>(out, pawns & line_h, enemy | ep);
+    pawn_captures_a<us>(out, pawns & line_a, enemy | ep);
+    if (all) {
+        pawn_double_pushes<us>(out, pawns & line_ns, empty, ~bitboard{0});
+        pawn_moves<us, PawnDirs<us>::up>(out, pawns & line_ns, empty);
+    }
+    const bitboard diag_movers = me.pieces[bishop] | me.pieces[queen];
+    const bitboard orth_movers = me.pieces[rook] | me.pieces[queen];
+    pinned_slider_moves<north_east, south_west>(out, diag_movers & line_ne_sw, occ, slider_targets);
+    pinned_slider_moves<north_west, south_east>(out, diag_movers & line_nw_se, occ, slider_targets);
+    pinned_slider_moves<north, south>(out, orth_movers & line_ns, occ, slider_targets);
+    pinned_slider_moves<east, west>(out, orth_movers & line_ew, occ, slider_targets);
+
+    // Steps 9 to 12: free pawns.
+    const bitboard free_pieces = ~pins.all;
+    const bitboard free_pawns = pawns & free_pieces;
+    bitboard ep_target = ep;
+    if (ep && en_passant_opens_rank<us>(b, ksq, ep, pins.all)) ep_target = 0;
+    pawn_captures_h<us>(out, free_pawns, enemy | ep_target);
+    pawn_captures_a<us>(out, free_pawns, enemy | ep_target);
+    if (all) {
+        pawn_double_pushes<us>(out, free_pawns, empty, ~bitboard{0});
+        pawn_moves<us, PawnDirs<us>::up>(out, free_pawns, empty);
+    } else {
+        pawn_moves<us, PawnDirs<us>::up, false>(out, free_pawns, empty & PawnDirs<us>::promotion_rank);
+    }
+
+    // Steps 13 to 15: free pieces.
+    knight_moves<us>(out, me.pieces[knight] & free_pieces, slider_targets);
+    movegen_add_attacks<bishop>(&out, diag_movers & free_pieces, occ, slider_targets);
+    movegen_add_attacks<rook>(&out, orth_movers & free_pieces, occ, slider_targets);
+
+    // Step 16: castling, queen side first; the king is not in check here.
+    if (all) {
+        const bitboard rights = e.castling;
+        const bitboard attacked = op.attacks;
+        if constexpr (us == white) {
+            if ((rights & square_bb(0)) && !(occ & 0x0Eull) && !(attacked & 0x0Cull)) *out++ = MOVE_WHITE_CASTLE_QUEEN;
+            if ((rights & square_bb(7)) && !(occ & 0x60ull) && !(attacked & 0x60ull)) *out++ = MOVE_WHITE_CASTLE_KING;
+        } else {
+            if ((rights & square_bb(56)) && !(occ & (0x0Eull << 56)) && !(attacked & (0x0Cull << 56)))
+                *out++ = MOVE_BLACK_CASTLE_QUEEN;
+            if ((rights & square_bb(63)) && !(occ & (0x60ull << 56)) && !(attacked & (0x60ull << 56)))
+                *out++ = MOVE_BLACK_CASTLE_KING;
+        }
+    }
+
+    // Step 17: king moves.
+    king_moves(out, ksq, (all ? ~own : enemy) & ~op.attacks);
+    return static_cast<uint8_t>(out - list);
+}
+
+template uint8_t movegen_generate<white, true>(const Board*, MoveListEntry*);
+template uint8_t movegen_generate<white, false>(const Board*, MoveListEntry*);
+template uint8_t movegen_generate<black, true>(const Board*, MoveListEntry*);
+template uint8_t movegen_generate<black, false>(const Board*, MoveListEntry*);
+
+uint8_t movegen_generate_legal(const Board* board, MoveListEntry* list) {
+    return board->side_to_move == white ? movegen_generate<white, true>(board, list)
+                                        : movegen_generate<black, true>(board, list);
+}
+
+bitboard movegen_get_pinned(const Board* board, color c) {
+    const Side& me = board->sides[c];
+    const Side& op = board->sides[1 - c];
+    const bitboard occ = me.occupied | op.occupied;
+    const int ksq = bb_lsb(me.pieces[king]);
+    return compute_pins(ksq, occ, me.occupied, op.pieces[rook] | op.pieces[queen], op.pieces[bishop] | op.pieces[queen]).all;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Searches on their own thread, the stop flag, fixed-time searches.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <future>
+
+#include "board/board.h"
+
+using MoveFuture = std::shared_future<uint16_t>;
+
+extern std::atomic<bool> async_is_currently_searching;
+extern std::atomic<bool> async_is_stop_command_given;
+
+// Starts a search of a copy of board on a thread of its own. When a search is
+// already running it starts nothing and returns a ready future holding 0.
+// With wait_for_stop the search, once its iterations end by themselves,
+// waits for the stop flag before it answers ("go infinite", pondering).
+MoveFuture search_async_depth(const Board* board, uint8_t depth, bool verbose, bool wait_for_stop = false);
+// As search_async_depth(board, 128, verbose) plus a timer that stops this
+// search (and no other) after ms milliseconds.
+MoveFuture search_async_time(const Board* board, long ms, bool verbose);
+// Sets the stop flag.
+void search_async_stop();
+// Sets the stop flag only when a search runs, then waits until it has ended.
+void search_stop_and_wait();
+// Waits until the running search, if any, has ended.
+void search_wait();
+// True while a search runs that only "stop" (or "ponderhit") can end.
+bool search_waits_for_stop();
+// Releases a search that has finished its iterations and waits for the stop flag.
+bool search_release_if_finished();
+
+// Sleeps ms milliseconds unless cancelled, then calls action. Timers belong
+// to the search they were armed for and are cancelled when it ends.
+void stopwatch_sleep(long ms, const std::function<void()>& action);
+// Starts a cancellable timer thread running stopwatch_sleep(ms, action).
+void timer_start(long ms, std::function<void()> action);
+// Wakes every pending timer without running its action and waits for the threads.
+void timers_cancel_all();

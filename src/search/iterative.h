@@ -1,0 +1,24 @@
+#pragma once
+// Iterative deepening at the root and its reports.
+#include <atomic>
+#include <cstdint>
+
+#include "board/board.h"
+
+struct SearchResult {
+    uint16_t best_move;
+    uint16_t ponder_move;
+    int16_t score;
+    int32_t elapsed_ms;
+};
+
+// Nodes of the current iteration (plus one).
+extern std::atomic<uint64_t> node_count;
+
+// Searches a copy of board to max_depth (at most 128) and returns the best move.
+uint16_t search_iterative(const Board* board, uint8_t max_depth, bool verbose);
+
+// Prints the report of an iteration and fills result; c is the root side to move.
+template <color c>
+void search_set_results(SearchResult* result, Board* board, uint8_t depth, int16_t score, uint16_t move,
+                        long start_ms);

@@ -1,0 +1,236 @@
+#include "search/search_node.h"
+
+#include "board/derived.h"
+#include "board/zobrist.h"
+#include "eval/evaluate.h"
+#include "moves/makemove.h"
+#include "moves/movegen.h"
+#include "search/async.h"
+#include "search/iterative.h"
+#include "search/movepick.h"
+#include "search/quiesce.h"
+#include "search/transposition.h"
+
+// History index of the root of the search running on this thread. The ply
+// from the root is the ring distance history_index - root, which is exact
+// as long as it stays below 256: the node search stops extending at
+// SEARCH_MAX_PLY = 200 and hands over to the quiescence search, which stops
+// following checks there too and otherwise ends within its capture budget,
+// so no path comes near the 256 entries of the ring that take-back reads.
+constinit thread_local uint8_t search_root_history_index = 0;
+
+namespace {
+constexpr int16_t MATED = -10000;
+constexpr uint8_t QUIESCE_START_DEPTH = 9;
+// A check by a side with less than a queen's worth of material is not extended.
+constexpr int16_t CHECK_EXTENSION_MATERIAL = 931;
+// Below a rook's worth (bishop and two pawns is 500) zugzwang is too likely.
+constexpr int16_t NULL_MOVE_MATERIAL = 501;
+constexpr int16_t STATIC_CUT_MARGIN[3] = {0, 320, 510};  // [depth]
+// Whole ordering entries up to this (scores 0 to 299, any move) may be
+// reduced; negative scores read as unsigned lie above it and never are.
+constexpr MoveListEntry REDUCIBLE_ENTRY_MAX = 0x12BFFFF;
+
+inline int16_t neg(int v) { return static_cast<int16_t>(-v); }
+
+// A draw is worth -contempt to the side the root search plays, scaled down
+// as material comes off, and +contempt to its opponent.
+template <color c>
+inline int16_t draw_score(const Board* board) {
+    const int phase = static_cast<uint8_t>(board->sides[white].phase + board->sides[black].phase);
+    const int w = configured_contempt.load(std::memory_order_relaxed) * phase / 24;
+    return static_cast<int16_t>(c == board->root_side ? -w : w);
+}
+
+template <color c>
+inline bool is_repetition(const Board* board) {
+    const uint8_t index = board->history_index;
+    const uint64_t hash = board->history[index].hash;
+    for (int back = 2; back <= 14; back += 2) {
+        if (board->history[static_cast<uint8_t>(index - back)].hash == hash) return true;
+    }
+    return false;
+}
+
+// Pawn pushes from beyond the mover's third rank are candidates for passers
+// and are never reduced.
+template <color c>
+inline bool reducible_mover(int piece, int from) {
+    if (piece != pawn) return true;
+    return c == white ? square_rank(from) <= 2 : square_rank(from) >= 5;
+}
+}  // namespace
+
+template <color c>
+int16_t search_node(Board* board, uint8_t depth, int16_t alpha, int16_t beta, bool null_allowed) {
+    constexpr color them = color(1 - c);
+
+    // Step 1. Leaves, and nodes past the ply bound, go to the quiescence search.
+    if (depth == 0) return quiesce<c>(board, QUIESCE_START_DEPTH, alpha, beta);
+    if (static_cast<uint8_t>(board->history_index - search_root_history_index) >= SEARCH_MAX_PLY) {
+        return quiesce<c>(board, QUIESCE_START_DEPTH, alpha, beta);
+    }
+
+    // Step 2.
+    node_count.fetch_add(1, std::memory_order_relaxed);
+
+    // Step 3. Fifty-move rule and repetitions; one earlier occurrence counts.
+    const HistoryEntry& current = board->history[board->history_index];
+    const uint64_t hash = current.hash;
+    if (current.halfmove_clock >= 100) return draw_score<c>(board);
+    if (current.halfmove_clock >= 4 && is_repetition<c>(board)) return draw_score<c>(board);
+
+    // Step 4. Transposition table.
+    Move tt_move = 0;
+    if (const TranspositionEntry* entry = transpositions_probe(hash)) {
+        tt_move = entry->move;
+        if (entry->depth >= depth) {
+            const int16_t score = entry->score;
+            switch (entry->bound) {
+                case BOUND_EXACT:
+                    if (score != -32768) return score;
+                    break;
+                case BOUND_LOWER:
+                    if (score >= beta && beta != -32768) return beta;
+                    break;
+                case BOUND_UPPER:
+                    if (score <= alpha && alpha != -32768) return alpha;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    // Step 5.
+    MoveListEntry list[MOVE_LIST_CAPACITY];
+    const uint8_t count = movegen_generate<c, true>(board, list);
+    const bool in_check = (board->sides[c].pieces[king] & board->sides[them].attacks) != 0;
+
+    // Step 6. A forced reply costs no depth and is not stored.
+    if (count == 1) {
+        const Move move = entry_move(list[0]);
+        makemove_make<c>(board, move);
+        const int16_t score = neg(search_node<them>(board, depth, neg(beta), neg(alpha), null_allowed));
+        makemove_takeback<them>(board, move);
+        return score;
+    }
+
+    // Step 7. Mate scores grow with the remaining depth: quicker mates are worth more.
+    if (count == 0) return in_check ? static_cast<int16_t>(MATED - depth) : draw_score<c>(board);
+
+    if (in_check) {
+        // Step 8. Check extension.
+        if (board->sides[them].material >= CHECK_EXTENSION_MATERIAL) depth = static_cast<uint8_t>(depth + 1);
+    } else if (depth <= 2) {
+        // Step 9. Static cut near the leaves.
+        if (beta >= -9999) {
+            const int16_t margin_score = static_cast<int16_t>(eval_evaluate(board) - STATIC_CUT_MARGIN[depth]);
+            if (margin_score > beta) return margin_score;
+        }
+    } else if (null_allowed && board->sides[c].material >= NULL_MOVE_MATERIAL) {
+        // Step 10. Null move.
+        if (null_search<c>(board, depth, beta) >= beta) return beta;
+    }
+
+    // Step 11.
+    movepick_annotate_list<c>(board, list, count, tt_move);
+
+    // Step 12. The first move gets the full window.
+    const MoveListEntry first = movepick_pick(list, 0, count);
+    Move best_move = entry_move(first);
+    makemove_make<c>(board, best_move);
+    int16_t score = neg(search_node<them>(board, static_cast<uint8_t>(depth - 1), neg(beta), neg(alpha), false));
+    makemove_takeback<them>(board, best_move);
+    if (score >= beta) {
+        transpositions_put(hash, depth, score, best_move, BOUND_LOWER);
+        return score;
+    }
+    // Only the first move decides the bound: a later move that raises alpha
+    // still leaves a correct upper bound.
+    const uint8_t bound = score <= alpha ? BOUND_UPPER : BOUND_EXACT;
+    if (score > alpha) alpha = score;
+
+    // Step 13. Later moves: null window, reduction, re-search.
+    for (int j = 1; j < count; ++j) {
+        // Step 13.1. The stop flag is read only here: a node that never gets
+        // past its first move cannot be interrupted.
+        if (async_is_stop_command_given.load(std::memory_order_relaxed)) return 0;
+
+        // Step 13.2.
+        const MoveListEntry entry = movepick_pick(list, j, count);
+        const Move move = entry_move(entry);
+        const int piece = board->mailbox[move_from(move)];
+        makemove_make<c>(board, move);
+
+        // Step 13.3.
+        const bool gives_check = (board->sides[them].pieces[king] & board->sides[c].attacks) != 0;
+        const int reduce = entry <= REDUCIBLE_ENTRY_MAX && depth >= 2 && !in_check && !gives_check &&
+                           reducible_mover<c>(piece, move_from(move));
+
+        // Step 13.4.
+        score = neg(search_node<them>(board, static_cast<uint8_t>(depth - 1 - reduce), static_cast<int16_t>(-alpha - 1),
+                                      neg(alpha), true));
+        // Step 13.5. An unreduced null-window result at or above beta is taken as it is.
+        if (score > alpha && (reduce || score < beta)) {
+            derived_knowledge_compute(board);
+            score = neg(search_node<them>(board, static_cast<uint8_t>(depth - 1), neg(beta), neg(alpha), false));
+        }
+
+        // Step 13.6.
+        makemove_takeback<them>(board, move);
+
+        // Step 13.7.
+        if (score >= beta) {
+            transpositions_put(hash, depth, score, move, BOUND_LOWER);
+            movepick_update_killers(board->history_index, move);
+            return score;
+        }
+        // Step 13.8.
+        if (score > alpha) {
+            alpha = score;
+            best_move = move;
+        }
+    }
+
+    // Step 14.
+    transpositions_put(hash, depth, alpha, best_move, bound);
+    return alpha;
+}
+
+template <color c>
+int16_t null_search(Board* board, uint8_t depth, int16_t beta) {
+    constexpr color them = color(1 - c);
+    const uint8_t i = board->history_index;
+    const uint8_t j = static_cast<uint8_t>(i + 1);
+    const HistoryEntry& before = board->history[i];
+    HistoryEntry& after = board->history[j];
+
+    // Step 1. The passing side's position, with the other side to move.
+    uint64_t hash = before.hash ^ hashes[ZOBRIST_BLACK_TO_MOVE];
+    if (before.en_passant) hash ^= zobrist_square(bb_lsb(before.en_passant));
+    after.hash = hash;
+    after.en_passant = 0;
+    after.castling = before.castling;
+    after.captured = no_piece;
+    after.halfmove_clock = 0;
+
+    // Step 2.
+    board->side_to_move = them;
+    board->history_index = j;
+
+    // Step 3. No piece moved, so the derived knowledge still holds.
+    const uint8_t reduced = static_cast<uint8_t>(depth - depth / 5 - 3);
+    const int16_t v = neg(search_node<them>(board, reduced, neg(beta), static_cast<int16_t>(-beta + 1), false));
+
+    // Step 4.
+    board->side_to_move = c;
+    board->history_index = i;
+    derived_knowledge_compute(board);
+    return v;
+}
+
+template int16_t search_node<white>(Board*, uint8_t, int16_t, int16_t, bool);
+template int16_t search_node<black>(Board*, uint8_t, int16_t, int16_t, bool);
+template int16_t null_search<white>(Board*, uint8_t, int16_t);
+template int16_t null_search<black>(Board*, uint8_t, int16_t);

@@ -1,0 +1,42 @@
+#pragma once
+// The process-wide transposition table: open addressing over a 16-slot
+// window plus an overflow slot, with ages and a periodic ageing pass.
+#include <cstdint>
+
+struct TranspositionEntry {
+    uint64_t key;
+    uint16_t move;
+    int16_t score;  // side to move's point of view
+    uint8_t bound;  // 0 exact, 1 upper bound, 2 lower bound
+    uint8_t depth;
+    uint8_t age;    // 0 free; 12 when written
+};
+static_assert(sizeof(TranspositionEntry) == 16);
+
+inline constexpr uint8_t BOUND_EXACT = 0;
+inline constexpr uint8_t BOUND_UPPER = 1;
+inline constexpr uint8_t BOUND_LOWER = 2;
+
+extern TranspositionEntry* array;
+extern int32_t size;
+extern int32_t maintenance_freq;
+extern int32_t put_counter;
+extern int32_t put_collisions;
+
+inline constexpr long TT_DEFAULT_MIB = 128;
+
+// Allocates the default table at start-up (zeroed by the allocator); false when it cannot.
+bool transpositions_init();
+// Releases the table at exit.
+void transpositions_free();
+// Range-checked resize for the Hash option (fatal outside 1 .. 32766). When
+// the new table cannot be allocated, reports it and keeps the old one.
+void transpositions_set_hash_size(long mib);
+void transpositions_clear();
+void transpositions_put(uint64_t key, uint8_t depth, int16_t score, uint16_t move, uint8_t bound);
+// The entry holding key, or nullptr; a hit refreshes the entry's age.
+TranspositionEntry* transpositions_probe(uint64_t key);
+void transpositions_maintenance();
+void transpositions_status();
+void transpositions_print_line(int index);
+void transpositions_print_bucket(uint64_t key, long offset);

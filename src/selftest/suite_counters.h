@@ -1,0 +1,7 @@
+#pragma once
+#include <cstdint>
+
+// Counters shared by the built-in suites; each suite resets them.
+extern uint32_t total;
+extern uint32_t success;
+extern uint32_t fail;

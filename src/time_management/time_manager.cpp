@@ -1,0 +1,150 @@
+#include "time_management/time_manager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/require.h"
+#include "search/transposition.h"
+#include "time_management/immediate.h"
+#include "uci/output.h"
+
+std::atomic<int32_t> configured_overhead{0};
+std::atomic<int32_t> allotted_time{-1};
+std::atomic<int32_t> start{-1};
+std::atomic<uint64_t> time_manage_state{0};
+std::atomic<bool> is_ponder_enabled{false};
+
+namespace {
+
+constexpr int32_t MAX_OVERHEAD_MS = 50000;
+// Below this budget the ageing pass (a walk over the whole table) costs too
+// large a share of the move's time.
+constexpr int32_t MAINTENANCE_MIN_BUDGET_MS = 251;
+
+// The clock arithmetic is 32-bit with two's-complement wrap-around; every
+// intermediate goes through here so that overflow is defined.
+int32_t wrap32(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+
+struct ClockArguments {
+    int32_t wtime = 0, winc = 0, btime = 0, binc = 0, movestogo = 0;
+};
+
+ClockArguments read_clock(char** arguments, int n) {
+    ClockArguments clock;
+    // Every argument but the last may be a key; the one after it is its
+    // value. Values are not skipped, so "wtime btime 5" still reads btime.
+    for (int i = 0; i + 1 < n; ++i) {
+        const char* word = arguments[i];
+        int32_t* slot = std::strcmp(word, "wtime") == 0       ? &clock.wtime
+                        : std::strcmp(word, "winc") == 0      ? &clock.winc
+                        : std::strcmp(word, "btime") == 0     ? &clock.btime
+                        : std::strcmp(word, "binc") == 0      ? &clock.binc
+                        : std::strcmp(word, "movestogo") == 0 ? &clock.movestogo
+                                                              : nullptr;
+        if (slot) *slot = wrap32(std::strtol(arguments[i + 1], nullptr, 10));
+    }
+    return clock;
+}
+
+bool has_ponder_argument(char** arguments, int n) {
+    for (int i = 0; i < n; ++i)
+        if (std::strcmp(arguments[i], "ponder") == 0) return true;
+    return false;
+}
+
+// Share of the remaining clock spent on one move without moves-to-go: the
+// fewer pieces left, the fewer moves the game is expected to last.
+int32_t clock_divisor(const Board* board, int32_t increment) {
+    const uint8_t phase = static_cast<uint8_t>(board->sides[white].phase + board->sides[black].phase);
+    int32_t divisor = phase < 7 ? 25 : phase < 19 ? 35 : 45;
+    if (increment >= 51) divisor -= 5;
+    if (increment >= 251) divisor -= 5;
+    // A pondering engine gets part of its thinking done on the opponent's time.
+    if (is_ponder_enabled.load()) divisor -= 10;
+    return divisor;
+}
+
+}  // namespace
+
+// The budget in milliseconds for the "go" arguments, -1 when there is no
+// usable clock. jitter stands in for rand() so that tests can fix the draw;
+// it is called only when the budget is taken from the clock divisor.
+int32_t time_management_budget(const Board* board, char** arguments, int n, int (*jitter)()) {
+    const ClockArguments clock = read_clock(arguments, n);
+    const bool white_to_move = board->side_to_move == white;
+    const int32_t time_left = white_to_move ? clock.wtime : clock.btime;
+    const int32_t increment = white_to_move ? clock.winc : clock.binc;
+    const int32_t overhead = configured_overhead.load();
+
+    if (wrap32(int64_t{time_left} + increment - overhead) < 20) return -1;
+
+    int32_t allotted;
+    if (wrap32(int64_t{2} * increment) >= time_left) {
+        allotted = increment / 2;
+    } else if (clock.movestogo > 0) {
+        allotted = wrap32(int64_t{increment} - overhead + wrap32(int64_t{time_left} - 20) / clock.movestogo);
+    } else {
+        int32_t x = wrap32(int64_t{increment} - overhead + time_left / clock_divisor(board, increment));
+        if (x < 20) x = 20;
+        const int32_t r = jitter() % 40;
+        allotted = wrap32(int64_t{x - 10} + int64_t{(x - 10) / 100} * (20 - r));
+    }
+    // The formula can promise more than the clock holds (movestogo 1 with an
+    // increment, an increment above twice the clock): never plan past the
+    // flag, keeping a 20 ms margin beyond the overhead.
+    return std::min(allotted, wrap32(int64_t{time_left} - overhead - 20));
+}
+
+int32_t time_now_ms() {
+    const auto micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    return wrap32(micros / 1000);
+}
+
+MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n) {
+    const bool ponder = has_ponder_argument(arguments, n);
+    const int32_t allotted = time_management_budget(board, arguments, n, std::rand);
+    allotted_time.exchange(allotted);
+
+    if (ponder) {
+        if (!is_ponder_enabled.load()) return move_now(0);
+        // No timer and no key yet: the search runs unlimited until
+        // "ponderhit" turns it into a timed search or "stop" ends it.
+        start.exchange(time_now_ms());
+        if (allotted >= MAINTENANCE_MIN_BUDGET_MS) transpositions_maintenance();
+        return search_async_depth(board, 128, true, /*wait_for_stop=*/true);
+    }
+
+    if (allotted <= 0) return search_async_depth(board, 3, true);
+
+    if (const Move only = get_only_legal_move(board)) {
+        parsing_printbestmove(only, 0);
+        return move_now(only);
+    }
+
+    // The timer runs from before the ageing pass, so the pass is paid out of
+    // this move's budget rather than added to it.
+    time_management_trigger_timer(allotted, board_hash(board));
+    if (allotted >= MAINTENANCE_MIN_BUDGET_MS) transpositions_maintenance();
+    return search_async_depth(board, 128, true);
+}
+
+void time_management_set_overhead(long value) {
+    const int32_t overhead = static_cast<int32_t>(value);
+    require(overhead <= MAX_OVERHEAD_MS, "overhead was too big %d vs max %d\n", overhead, MAX_OVERHEAD_MS);
+    require(overhead >= 0, "overhead was too small %d vs min %d\n", overhead, 0);
+    configured_overhead.exchange(overhead);
+}
+
+void time_management_trigger_timer(int32_t time, uint64_t key) {
+    time_manage_state.exchange(key);
+    start.exchange(time_now_ms());
+    // Tied to the position key: once the search under this timer has ended
+    // (and cleared the key) a late expiry must not stop anything else.
+    timer_start(time, [key] {
+        if (time_manage_state.load() == key) search_async_stop();
+    });
+}

@@ -1,0 +1,149 @@
+#include "uci/epd.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/fen.h"
+#include "board/require.h"
+#include "search/async.h"
+#include "search/transposition.h"
+#include "time_management/time_manager.h"
+#include "uci/san.h"
+
+// "--epd <ms> <rounds> <file>...": every line of a file holds a position and
+// its best move ("bm") in SAN. Each position is searched quietly for <ms>
+// milliseconds with an empty transposition table; a digit per position says
+// whether the engine's move was the expected one.
+
+namespace {
+
+// The "bm" operation is looked for among the first seven tokens, and the move
+// follows it, so nothing past the eighth token is ever needed.
+constexpr int EPD_BM_SEARCH_LIMIT = 6;
+constexpr int EPD_TOKENS_USED = EPD_BM_SEARCH_LIMIT + 2;
+
+struct Score {
+    int32_t correct = 0;
+    int32_t lines = 0;
+
+    void add(const Score& other) {
+        correct += other.correct;
+        lines += other.lines;
+    }
+};
+
+bool is_blank(char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; }
+
+// A token that holds no move: only white space and ';' (an empty "bm ;").
+bool holds_no_move(const char* token) {
+    for (; *token; ++token) {
+        if (!is_blank(*token) && *token != ';') return false;
+    }
+    return true;
+}
+
+// Cuts the line in place at spaces, runs of spaces giving no empty tokens;
+// the line end stays in the last token. Returns how many tokens were stored.
+int cut_tokens(char* line, char* tokens[EPD_TOKENS_USED]) {
+    int n = 0;
+    char* p = line;
+    while (n < EPD_TOKENS_USED) {
+        while (*p == ' ') ++p;
+        if (*p == '\0') break;
+        tokens[n++] = p;
+        while (*p != ' ' && *p != '\0') ++p;
+        if (*p == '\0') break;
+        *p++ = '\0';
+    }
+    return n;
+}
+
+// Index of the "bm" token that a move follows, or -1 when the line has none.
+int find_best_move_operation(char* const tokens[], int n) {
+    const int last = n - 2 < EPD_BM_SEARCH_LIMIT ? n - 2 : EPD_BM_SEARCH_LIMIT;
+    for (int i = 0; i <= last; ++i) {
+        if (std::strcmp(tokens[i], "bm") == 0) return holds_no_move(tokens[i + 1]) ? -1 : i;
+    }
+    return -1;
+}
+
+// Searches one position; false when the line is not a best-move test.
+bool run_line(char* line, long ms, bool* solved) {
+    if (holds_no_move(line)) return false;
+    char* tokens[EPD_TOKENS_USED];
+    const int n = cut_tokens(line, tokens);
+    const int k = find_best_move_operation(tokens, n);
+    if (k < 0) return false;
+
+    const Board position = parsing_from_fen_parts(tokens, k);
+    const Move expected = parsing_move_from_san(&position, tokens[k + 1]);
+
+    // The previous search may still be on its way out after handing over its
+    // move; the table is not touched while it runs.
+    search_wait();
+    transpositions_clear();
+    const Board searched = position;
+    const Move found = search_async_time(&searched, ms, false).get();
+    *solved = found == expected;
+    return true;
+}
+
+Score run_file(const char* name, long ms) {
+    std::printf("file %s : ", name);
+    std::fflush(stdout);
+    FILE* file = std::fopen(name, "r");
+    require(file != nullptr, "file %s not found\n", name);
+
+    Score score;
+    char* line = nullptr;
+    size_t capacity = 0;
+    // getline reads a line whole, however long; the buffer is reused.
+    while (getline(&line, &capacity, file) != -1) {
+        bool solved = false;
+        if (!run_line(line, ms, &solved)) continue;
+        score.correct += solved ? 1 : 0;
+        score.lines += 1;
+        std::printf("%d", solved ? 1 : 0);
+        std::fflush(stdout);
+    }
+    std::free(line);
+    std::fclose(file);
+    std::printf(" = %ld / %ld\n", static_cast<long>(score.correct), static_cast<long>(score.lines));
+    std::fflush(stdout);
+    return score;
+}
+
+}  // namespace
+
+int epd_run(int argc, char** argv) {
+    require(argc >= 5, "illegal argument");
+    const long ms = std::strtol(argv[2], nullptr, 10);
+    const long rounds = std::strtol(argv[3], nullptr, 10);
+    std::printf("ms = %ld\n", ms);
+    std::printf("rounds = %ld\n", rounds);
+    std::fflush(stdout);
+    require(rounds > 0, "illegal argument");
+
+    const int32_t start_ms = time_now_ms();
+    Score total;
+    for (long round = 1; round <= rounds; ++round) {
+        std::printf("starting round %ld ...\n", round);
+        std::fflush(stdout);
+        Score round_score;
+        for (int i = 4; i < argc; ++i) round_score.add(run_file(argv[i], ms));
+        std::printf("round score %ld / %ld \n", static_cast<long>(round_score.correct),
+                    static_cast<long>(round_score.lines));
+        total.add(round_score);
+    }
+    std::printf("TOTAL EPD TEST %ld / %ld \n", static_cast<long>(total.correct) / rounds,
+                static_cast<long>(total.lines) / rounds);
+    // The clock is kept in 32 bits: the difference stays right across a wrap.
+    const int32_t elapsed_ms = static_cast<int32_t>(static_cast<uint32_t>(time_now_ms()) -
+                                                    static_cast<uint32_t>(start_ms));
+    std::printf("time %.3fs\n", elapsed_ms / 1000.0);
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,74 @@
+// Program entry: start-up tables, the command-line modes and the command loop.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "board/board.h"
+#include "board/zobrist.h"
+#include "moves/attacks.h"
+#include "opening/book.h"
+#include "search/async.h"
+#include "search/transposition.h"
+#include "uci/epd.h"
+#include "uci/uci.h"
+
+namespace {
+constexpr const char* VERSION = "4.0";
+
+void print_startup() {
+    std::printf(R"( _____  _    _   __     _____ _  __
+|_   _|/ \  | |  \ \   / /_ _| |/ /
+  |_| /_/\_\|___| \_\_/ /___|_|\_\
+
+)");
+    std::printf("Talvik chess engine by Kelvaro (v");
+    std::printf("%s", VERSION);
+    std::printf(")\n");
+    std::fflush(stdout);
+}
+
+void release_all() {
+    // No search or timer may outlive the tables it reads.
+    search_stop_and_wait();
+    timers_cancel_all();
+    delete curr_board;
+    curr_board = nullptr;
+    curr_tokens.clear();
+    curr_tokens.shrink_to_fit();
+    opening_book_free();
+    transpositions_free();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    attacks_init();
+    zobrist_init();
+    if (!transpositions_init()) {
+        std::printf("info string hash size %ld MiB could not be allocated\n", TT_DEFAULT_MIB);
+        std::fflush(stdout);
+        return 1;
+    }
+    curr_board = new Board();
+    curr_tokens.reserve(512);
+    print_startup();
+
+    if (argc > 1 && std::strcmp(argv[1], "-v") == 0) {
+        release_all();
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--epd") == 0) {
+        const int status = epd_run(argc, argv);
+        release_all();
+        return status;
+    }
+
+    char initial[] = "position startpos";
+    uci_handlecommand(initial);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!uci_handlecommand(line.data())) break;
+    }
+    release_all();
+    return 0;
+}

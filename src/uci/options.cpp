@@ -1,0 +1,63 @@
+// "setoption name <option> value <value>": the five options and their owners.
+//
+// +---------------+-------+--------------------------------+-------------------------+
+// | option        | type  | range                          | takes effect            |
+// +---------------+-------+--------------------------------+-------------------------+
+// | Move Overhead | spin  | 0 .. 50000 ms                  | next timed search       |
+// | Hash          | spin  | 1 .. 32766 MiB                 | at once; a running      |
+// |               |       |                                | search is stopped first |
+// | Ponder        | check | "true", anything else is false | next "go" / "ponderhit" |
+// | OwnBook       | check | "true", anything else is false | at once (builds/frees)  |
+// | Contempt      | spin  | -250 .. 250 centipawns         | next search             |
+// +---------------+-------+--------------------------------+-------------------------+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "eval/evaluate.h"
+#include "opening/book.h"
+#include "search/async.h"
+#include "search/transposition.h"
+#include "time_management/time_manager.h"
+#include "uci/commands.h"
+
+namespace {
+
+bool is_exactly(const char* argument, const char* word) { return std::strcmp(argument, word) == 0; }
+
+long number(const char* text) { return std::strtol(text, nullptr, 10); }
+
+void unknown_option(const char* name) {
+    std::printf("unknown option '%s'\n", name);
+    std::fflush(stdout);
+}
+
+// "name <option> <anything> <value>": the third word is not read.
+void set_one_word_option(const char* option, const char* value) {
+    if (is_exactly(option, "Contempt")) {
+        eval_set_contempt_factor(number(value));
+    } else if (is_exactly(option, "Hash")) {
+        // The table is replaced whole; the search must not be probing it.
+        search_stop_and_wait();
+        transpositions_set_hash_size(number(value));
+    } else if (is_exactly(option, "Ponder")) {
+        is_ponder_enabled.exchange(is_exactly(value, "true"));
+    } else if (is_exactly(option, "OwnBook")) {
+        opening_book_set_enabled(is_exactly(value, "true"));
+    } else {
+        unknown_option(option);
+    }
+}
+
+}  // namespace
+
+void uci_cmd_setoption(int argc, char** argv) {
+    if (argc < 4 || !is_exactly(argv[0], "name")) return;
+    if (argc == 4) {
+        set_one_word_option(argv[1], argv[3]);
+    } else if (argc == 5 && is_exactly(argv[1], "Move") && is_exactly(argv[2], "Overhead")) {
+        time_management_set_overhead(number(argv[4]));
+    } else {
+        unknown_option(argv[1]);
+    }
+}

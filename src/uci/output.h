@@ -1,0 +1,13 @@
+#pragma once
+// The search's output lines: bestmove, currmove and the principal variation.
+#include <cstdint>
+
+#include "board/board.h"
+
+// "bestmove <best>[ ponder <ponder>]\n" ("none" when best is 0), flushed.
+void parsing_printbestmove(uint16_t best, uint16_t ponder);
+// "info depth %u currmove <move> currmovenumber %d\n", flushed.
+void parsing_printcurrmove(uint16_t move, uint8_t depth, uint8_t number);
+// Prints move and the table's best moves after it, at most depth moves; the
+// board is changed during the walk and restored.
+void parsing_printpv_inner(Board* board, uint16_t move, uint8_t depth);

@@ -1,0 +1,133 @@
+// The search commands.
+//
+// +-----------+-------------------------------------------+-----------------------+
+// | command   | answer                                    | during a search       |
+// +-----------+-------------------------------------------+-----------------------+
+// | go        | "bestmove" from the book, the one legal   | stops the running     |
+// |           | move, or the search it starts (its own    | search and waits for  |
+// |           | "info" lines and "bestmove")              | its "bestmove" first  |
+// | stop      | nothing itself; the search prints its     | yes                   |
+// |           | "bestmove"                                |                       |
+// | ponderhit | nothing itself; arms the clock of the     | yes (that is its use) |
+// |           | ponder search                             |                       |
+// +-----------+-------------------------------------------+-----------------------+
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/derived.h"
+#include "moves/makemove.h"
+#include "opening/book.h"
+#include "search/async.h"
+#include "time_management/immediate.h"
+#include "time_management/time_manager.h"
+#include "uci/commands.h"
+#include "uci/output.h"
+#include "uci/uci.h"
+
+namespace {
+
+// An argument that merely starts with the letters counts as the word.
+bool begins_with(const char* argument, const char* word) {
+    return std::strncmp(argument, word, std::strlen(word)) == 0;
+}
+
+bool begins_with_digit(const char* argument) { return std::isdigit(static_cast<unsigned char>(argument[0])) != 0; }
+
+bool is_exactly(const char* argument, const char* word) { return std::strcmp(argument, word) == 0; }
+
+// "go infinite" and "go ponder" must not answer before "stop" or
+// "ponderhit", so an instant book move is no answer for them.
+bool book_may_answer(int argc, char** argv) {
+    if (argc > 0 && begins_with(argv[0], "infinite")) return false;
+    for (int i = 0; i < argc; ++i)
+        if (is_exactly(argv[i], "ponder")) return false;
+    return true;
+}
+
+template <color us>
+Move book_reply_after(Move move) {
+    constexpr color them = color(1 - us);
+    makemove_make<us>(curr_board, move);
+    const Move reply = opening_book_consult(curr_board);
+    makemove_takeback<them>(curr_board, move);
+    return reply;
+}
+
+// Answers from the book when it knows the position; false when it does not.
+bool answer_from_book() {
+    if (!enabled || curr_board->history_index > 10) return false;
+    const Move move = opening_book_consult(curr_board);
+    if (move == 0) return false;
+    currmove = move_now(move);
+    const Move reply = curr_board->side_to_move == white ? book_reply_after<white>(move) : book_reply_after<black>(move);
+    // The take-back leaves the attack maps of the position after the move.
+    derived_knowledge_compute(curr_board);
+    parsing_printbestmove(move, reply);
+    return true;
+}
+
+MoveFuture start_search(int argc, char** argv) {
+    if (argc == 0) return search_async_time(curr_board, 1000, true);
+    if (argc == 2 && is_exactly(argv[0], "depth") && begins_with_digit(argv[1]))
+        return search_async_depth(curr_board, static_cast<uint8_t>(std::strtol(argv[1], nullptr, 10)), true);
+    if (begins_with(argv[0], "infinite")) return search_async_depth(curr_board, 128, true, /*wait_for_stop=*/true);
+    const bool fixed_time = argc == 2 && begins_with_digit(argv[1]) &&
+                            (begins_with(argv[0], "movetime") || begins_with(argv[0], "time"));
+    if (fixed_time) return search_async_time(curr_board, static_cast<int32_t>(std::strtol(argv[1], nullptr, 10)), true);
+    return time_management_parse_uci(curr_board, argv, argc);
+}
+
+}  // namespace
+
+void uci_cmd_go(int argc, char** argv) {
+    // One "bestmove" per "go": a search still running answers for its own
+    // position before this one starts, and the clock state is clean again.
+    search_stop_and_wait();
+    if (book_may_answer(argc, argv) && answer_from_book()) return;
+    currmove = start_search(argc, argv);
+}
+
+void uci_cmd_stop(int, char**) {
+    // Only a running search is asked to stop: a flag left set would cut the
+    // first iteration of whatever searches next.
+    search_stop_and_wait();
+}
+
+void uci_cmd_ponderhit(int, char**) {
+    if (!is_ponder_enabled.load()) return;
+    // A ponder search that has run out of iterations is only waiting to be
+    // told: it answers now, with no clock left armed behind it.
+    if (search_release_if_finished()) return;
+    if (!async_is_currently_searching.load()) {
+        // The ponder search is gone; search afresh. Its "bestmove" is its
+        // own answer, so the pending best move stays as it was.
+        (void)search_async_depth(curr_board, 128, true, /*wait_for_stop=*/true);
+    }
+
+    const int32_t ponder_start = start.load();
+    const int32_t now = time_now_ms();
+    if (get_only_legal_move(curr_board) != 0) {
+        search_async_stop();
+        return;
+    }
+    int32_t budget = allotted_time.load();
+    if (budget <= 0) {
+        search_async_stop();
+        return;
+    }
+    // The ponder search has already spent elapsed milliseconds on this very
+    // position: the longer its head start, the less of our own clock the
+    // move needs.
+    const int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(ponder_start));
+    if (elapsed > budget)
+        budget /= 2;
+    else if (static_cast<int32_t>(2u * static_cast<uint32_t>(elapsed)) > budget)
+        budget -= elapsed / 2;
+    allotted_time.exchange(budget);
+    time_management_trigger_timer(budget, board_hash(curr_board));
+    // The search may have finished its iterations between the first test
+    // and the timer: it must not sit out the whole budget waiting.
+    search_release_if_finished();
+}

@@ -1,0 +1,96 @@
+// The command handler: cuts a line into tokens and hands it to the first
+// token that is a command word.
+//
+// +------------+------------------------------------+-------------------------+
+// | command    | answer                             | while a search runs     |
+// +------------+------------------------------------+-------------------------+
+// | uci        | id lines, option lines, uciok      | answered at once        |
+// | isready    | readyok                            | answered at once        |
+// | ucinewgame | empties the table                  | stops the search first  |
+// | position   | sets curr_board                    | fine (search has a copy)|
+// | setoption  | sets an option                     | Hash stops it first     |
+// | go         | info lines, bestmove               | stops the old one first |
+// | stop       | ends the search (its bestmove)     | -                       |
+// | ponderhit  | turns pondering into a timed search| -                       |
+// | quit       | ends the loop                      | stops the search first  |
+// | d          | board diagram                      | fine                    |
+// | info       | info nodes                         | fine                    |
+// | do         | plays moves or the pending move    | waits (refuses infinite)|
+// | perft, pf  | move counts; set a FEN             | fine                    |
+// | test       | built-in suites p, e, s, all       | s/all stop it first     |
+// | bench      | search suite set 3                 | stops it first          |
+// | tt         | table diagnostics                  | key only                |
+// | eval       | evaluation report / move ordering  | fine                    |
+// | moves      | legal moves in ordering order      | fine                    |
+// +------------+------------------------------------+-------------------------+
+#include "uci/uci.h"
+
+#include <cstring>
+
+#include "uci/commands.h"
+
+Board* curr_board = nullptr;
+std::vector<char*> curr_tokens;
+MoveFuture currmove;
+
+namespace {
+using Handler = void (*)(int, char**);
+
+struct Command {
+    const char* word;
+    Handler handler;
+};
+
+void quit_handler(int, char**) {}
+
+constexpr Command COMMANDS[] = {
+    {"go", uci_cmd_go},         {"stop", uci_cmd_stop},
+    {"ponderhit", uci_cmd_ponderhit}, {"position", uci_cmd_position},
+    {"ucinewgame", uci_cmd_ucinewgame}, {"uci", uci_cmd_uci},
+    {"isready", uci_cmd_isready}, {"quit", quit_handler},
+    {"setoption", uci_cmd_setoption}, {"d", uci_cmd_d},
+    {"info", uci_cmd_info},     {"do", uci_cmd_do},
+    {"perft", uci_cmd_perft},   {"test", uci_cmd_test},
+    {"bench", uci_cmd_bench},   {"tt", uci_cmd_tt},
+    {"eval", uci_cmd_eval},     {"moves", uci_cmd_moves},
+    {"pf", uci_cmd_pf},
+};
+
+bool is_trailing_space(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f';
+}
+
+void tokenize(char* line) {
+    curr_tokens.clear();
+    for (char* p = line; *p;) {
+        if (*p == ' ') {
+            *p++ = '\0';
+            continue;
+        }
+        curr_tokens.push_back(p);
+        while (*p && *p != ' ') ++p;
+    }
+    // Trailing white space goes, so "go\r\n" reads as "go"; a token of white
+    // space alone stays as it is and matches no command.
+    for (char* token : curr_tokens) {
+        size_t n = std::strlen(token);
+        size_t end = n;
+        while (end > 0 && is_trailing_space(token[end - 1])) --end;
+        if (end > 0) token[end] = '\0';
+    }
+}
+}  // namespace
+
+bool uci_handlecommand(char* line) {
+    tokenize(line);
+    const int count = static_cast<int>(curr_tokens.size());
+    for (int i = 0; i < count; ++i) {
+        for (const Command& command : COMMANDS) {
+            if (std::strcmp(curr_tokens[i], command.word) != 0) continue;
+            if (command.handler == quit_handler) return false;
+            command.handler(count - i - 1, curr_tokens.data() + i + 1);
+            return true;
+        }
+    }
+    return true;
+}

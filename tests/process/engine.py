@@ -1,0 +1,124 @@
+"""Helpers for process-level tests: run the built engine with lines on
+standard input and compare its output and exit status."""
+import os
+import subprocess
+import sys
+import time
+
+ENGINE = sys.argv[1] if len(sys.argv) > 1 else os.environ.get("TALVIK_BIN", "build/talvik")
+SANITIZED = os.environ.get("TALVIK_SANITIZED", "0") == "1"
+
+_failures = []
+
+
+def run(lines, args=(), timeout=120, raw=None):
+    """Runs the engine with the given input lines (or raw bytes) and returns
+    (stdout text, exit status). Start-up lines are included in stdout."""
+    data = raw if raw is not None else "".join(l + "\n" for l in lines).encode()
+    proc = subprocess.run([ENGINE, *args], input=data, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, timeout=timeout)
+    err = proc.stderr.decode(errors="replace")
+    if "Sanitizer" in err or "runtime error" in err:
+        fail("sanitizer report:\n" + err)
+    return proc.stdout.decode(errors="replace"), proc.returncode
+
+
+def startup_lines():
+    """The engine's own start-up lines (printed before any input is read)."""
+    out, _ = run([], args=("-v",))
+    return out
+
+
+def run_body(lines, args=(), timeout=120):
+    """Like run(), with the start-up lines cut off the output."""
+    out, code = run(lines, args, timeout)
+    head = startup_lines()
+    if not out.startswith(head):
+        fail("output does not start with the start-up lines:\n" + out[:400])
+        return out, code
+    return out[len(head):], code
+
+
+def check(name, condition, detail=""):
+    if not condition:
+        fail(f"{name}: {detail}")
+
+
+def check_eq(name, got, want):
+    if got != want:
+        fail(f"{name}:\n--- want ---\n{want!r}\n--- got ---\n{got!r}")
+
+
+def fail(message):
+    _failures.append(message)
+    print("FAIL", message, flush=True)
+
+
+def finish():
+    if _failures:
+        print(f"{len(_failures)} check(s) failed")
+        sys.exit(1)
+    print("ok")
+    sys.exit(0)
+
+
+class Session:
+    """An engine kept running, for tests that need timing or interleaving."""
+
+    def __init__(self, args=()):
+        self.proc = subprocess.Popen([ENGINE, *args], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        os.set_blocking(self.proc.stdout.fileno(), False)
+        self.buffer = b""
+        self.lines = []
+
+    def send(self, line):
+        self.proc.stdin.write((line + "\n").encode())
+        self.proc.stdin.flush()
+
+    def _pump(self):
+        try:
+            chunk = self.proc.stdout.read()
+        except BlockingIOError:
+            chunk = None
+        if chunk:
+            self.buffer += chunk
+            while b"\n" in self.buffer:
+                line, self.buffer = self.buffer.split(b"\n", 1)
+                self.lines.append(line.decode(errors="replace"))
+
+    def wait_for(self, predicate, timeout):
+        """Waits until a line satisfying predicate arrives; returns it or None."""
+        deadline = time.monotonic() + timeout
+        seen = 0
+        while time.monotonic() < deadline:
+            self._pump()
+            while seen < len(self.lines):
+                if predicate(self.lines[seen]):
+                    line = self.lines[seen]
+                    return line
+                seen += 1
+            if self.proc.poll() is not None:
+                self._pump()
+                for l in self.lines[seen:]:
+                    if predicate(l):
+                        return l
+                return None
+            time.sleep(0.002)
+        return None
+
+    def close(self, timeout=10):
+        try:
+            self.proc.stdin.close()
+        except BrokenPipeError:
+            pass
+        try:
+            code = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            code = None
+        self._pump()
+        err = self.proc.stderr.read().decode(errors="replace")
+        if "Sanitizer" in err or "runtime error" in err:
+            fail("sanitizer report:\n" + err)
+        return code

@@ -1,0 +1,456 @@
+#include "search/transposition.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/zobrist.h"
+#include "moves/attacks.h"
+#include "search/async.h"
+#include "uci/commands.h"
+#include "uci/uci.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The table's allocation failure path needs calloc to answer nullptr, as the
+// C library does, instead of the sanitizer ending the process.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+
+namespace {
+constexpr int32_t SLOTS = 65536;  // the table of Hash 1
+
+// A key whose natural slot is slot; k tells apart keys of the same slot.
+uint64_t key_at(uint32_t slot, uint64_t k = 1) { return slot + k * SLOTS; }
+uint32_t ring(long long slot) { return static_cast<uint32_t>(((slot % SLOTS) + SLOTS) % SLOTS); }
+
+std::string captured(const std::function<void()>& f) {
+    testing::internal::CaptureStdout();
+    f();
+    return testing::internal::GetCapturedStdout();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t begin = 0;
+    for (size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
+        lines.push_back(text.substr(begin, end - begin));
+    return lines;
+}
+
+// The slot number of a one-slot line, or -1 for the star lines.
+int slot_of_line(const std::string& line) {
+    if (line == "*") return -1;
+    const size_t at = line.find("i: ");
+    return at == std::string::npos ? -2 : std::atoi(line.c_str() + at + 3);
+}
+
+// In a death-test child: what the engine prints goes where the test can match it.
+void stdout_to_stderr() {
+    std::fflush(stdout);
+    dup2(2, 1);
+}
+
+class TranspositionTest : public ::testing::Test {
+  protected:
+    void SetUp() override { transpositions_set_hash_size(1); }
+};
+
+TEST_F(TranspositionTest, HashOneGivesSmallZeroedTable) {
+    EXPECT_EQ(size, SLOTS);
+    EXPECT_EQ(maintenance_freq, 2730);
+    EXPECT_EQ(put_counter, 0);
+    EXPECT_EQ(put_collisions, 0);
+    for (int32_t i = 0; i < size; ++i) ASSERT_EQ(array[i].age, 0) << "slot " << i;
+}
+
+TEST_F(TranspositionTest, StoreOverwritesSameKeyInWindowWhateverItsDepthAndAge) {
+    const uint32_t n = 500;
+    const uint64_t a = key_at(n, 1), b = key_at(n, 2);
+    transpositions_put(a, 30, 10, 111, BOUND_EXACT);
+    transpositions_put(b, 30, 20, 222, BOUND_LOWER);  // lands in slot n + 1
+    array[n + 1].age = 7;
+
+    transpositions_put(b, 1, -5, 333, BOUND_UPPER);
+    const TranspositionEntry& e = array[n + 1];
+    EXPECT_EQ(e.key, b);
+    EXPECT_EQ(e.depth, 1);
+    EXPECT_EQ(e.score, -5);
+    EXPECT_EQ(e.move, 333);
+    EXPECT_EQ(e.bound, BOUND_UPPER);
+    EXPECT_EQ(e.age, 12);
+    EXPECT_EQ(array[n + 2].age, 0) << "the second store must not take a new slot";
+    EXPECT_EQ(array[n].key, a);
+}
+
+TEST_F(TranspositionTest, OnlySlotsOfAgeThreeOrLessGiveWay) {
+    struct Case {
+        uint8_t age;
+        uint32_t lands_at;  // offset from the natural slot
+    } cases[] = {{0, 0}, {1, 0}, {3, 0}, {4, 1}, {12, 1}, {13, 1}};
+    for (const Case& c : cases) {
+        transpositions_clear();
+        const uint32_t n = 700;
+        transpositions_put(key_at(n, 1), 5, 0, 0, BOUND_EXACT);
+        array[n].age = c.age;
+        transpositions_put(key_at(n, 2), 5, 0, 0, BOUND_EXACT);
+        EXPECT_EQ(array[n + c.lands_at].key, key_at(n, 2)) << "age " << int(c.age);
+        EXPECT_EQ(put_collisions, c.lands_at == 0 ? 0 : 1) << "age " << int(c.age);
+    }
+}
+
+TEST_F(TranspositionTest, FullWindowSendsStoreToOverflowSlotAcrossTheRingEnd) {
+    const uint32_t n = SLOTS - 5;  // window wraps past the last slot
+    for (uint64_t k = 1; k <= 16; ++k) transpositions_put(key_at(n, k), 4, 0, 0, BOUND_EXACT);
+    const uint32_t overflow = ring(n + 16);
+    const uint64_t resident = key_at(overflow, 3);
+    transpositions_put(resident, 9, 0, 0, BOUND_EXACT);
+    ASSERT_EQ(array[overflow].key, resident);
+    EXPECT_EQ(put_collisions, 15);
+
+    const uint64_t late = key_at(n, 99);
+    transpositions_put(late, 2, 42, 0, BOUND_EXACT);
+    EXPECT_EQ(put_collisions, 16);
+    for (uint64_t k = 1; k <= 16; ++k) EXPECT_EQ(array[ring(n + k - 1)].key, key_at(n, k));
+    EXPECT_EQ(array[overflow].key, late) << "the overflow slot is replaced whatever it holds";
+    EXPECT_EQ(transpositions_probe(late), &array[overflow]);
+    EXPECT_EQ(transpositions_probe(resident), nullptr);
+}
+
+TEST_F(TranspositionTest, ProbeRefreshesAgeUpToThirteen) {
+    struct Case {
+        uint8_t before, after;
+    } cases[] = {{11, 13}, {12, 12}, {13, 13}, {10, 12}, {1, 3}, {0, 2}};
+    const uint64_t key = key_at(42, 5);
+    for (const Case& c : cases) {
+        transpositions_clear();
+        transpositions_put(key, 3, 0, 0, BOUND_EXACT);
+        array[42].age = c.before;
+        // An expired slot (age 0) still answers for the key it holds.
+        ASSERT_EQ(transpositions_probe(key), &array[42]) << "age " << int(c.before);
+        EXPECT_EQ(array[42].age, c.after) << "age " << int(c.before);
+    }
+}
+
+TEST_F(TranspositionTest, ProbeOfMissingKeyWritesNothing) {
+    const uint32_t n = 900;
+    transpositions_put(key_at(n, 1), 3, 0, 0, BOUND_EXACT);
+    array[n].age = 5;
+    EXPECT_EQ(transpositions_probe(key_at(n, 2)), nullptr);
+    EXPECT_EQ(array[n].age, 5);
+    EXPECT_EQ(array[n + 1].age, 0);
+    EXPECT_EQ(array[n + 1].key, 0u);
+}
+
+TEST_F(TranspositionTest, ProbeStopsAtGapUntilAgeingMovesEntryBackOverIt) {
+    // a is at home in the last slot; b shares that slot and wraps to slot 0.
+    const uint32_t n = SLOTS - 1;
+    const uint64_t a = key_at(n, 1), b = key_at(n, 2);
+    transpositions_put(a, 3, 0, 0, BOUND_EXACT);
+    transpositions_put(b, 3, 0, 0, BOUND_EXACT);
+    ASSERT_EQ(array[0].key, b);
+    array[n].age = 1;
+
+    // The pass meets b (slot 0) while a still holds the last slot, then a expires.
+    transpositions_maintenance();
+    EXPECT_EQ(array[n].age, 0);
+    EXPECT_EQ(array[0].key, b);
+    EXPECT_EQ(array[0].age, 11);
+    EXPECT_EQ(transpositions_probe(b), nullptr) << "the probe must stop at the free slot";
+
+    // The next pass moves b back into the gap, where the same pass meets it again.
+    transpositions_maintenance();
+    EXPECT_EQ(array[n].key, b);
+    EXPECT_EQ(array[n].age, 9);
+    EXPECT_EQ(array[0].age, 0);
+    EXPECT_EQ(transpositions_probe(b), &array[n]);
+    EXPECT_EQ(array[n].age, 11);
+}
+
+TEST_F(TranspositionTest, UnusedEntryAgesByOnePerPassAndExpiresAtTheTwelfth) {
+    const uint64_t key = key_at(1234, 3);
+    transpositions_put(key, 6, 77, 99, BOUND_LOWER);
+    for (int pass = 1; pass <= 12; ++pass) {
+        transpositions_maintenance();
+        ASSERT_EQ(array[1234].age, 12 - pass) << "after pass " << pass;
+    }
+    // Expired: free for stores, but its bytes stay.
+    EXPECT_EQ(array[1234].key, key);
+    EXPECT_EQ(array[1234].depth, 6);
+    EXPECT_EQ(array[1234].move, 99);
+    transpositions_maintenance();
+    EXPECT_EQ(array[1234].age, 0);
+}
+
+TEST_F(TranspositionTest, AgeingMovesSurvivorBackWhenItsPredecessorExpires) {
+    const uint32_t n = 3000;
+    const uint64_t a = key_at(n, 1), b = key_at(n, 2);
+    transpositions_put(a, 3, 0, 0, BOUND_EXACT);
+    transpositions_put(b, 3, 0, 0, BOUND_EXACT);
+    for (int pass = 1; pass <= 11; ++pass) {
+        transpositions_maintenance();
+        ASSERT_EQ(transpositions_probe(b), &array[n + 1]) << "pass " << pass;
+    }
+    // a reaches age 0 in this pass, so b finds its natural slot free.
+    transpositions_maintenance();
+    EXPECT_EQ(array[n].key, b);
+    EXPECT_EQ(array[n].age, 12);
+    EXPECT_EQ(array[n + 1].age, 0);
+    EXPECT_EQ(transpositions_probe(b), &array[n]);
+}
+
+TEST_F(TranspositionTest, EveryMaintenanceFreqStoresRunAnAgeingPassFirst) {
+    transpositions_put(key_at(0, 1), 3, 0, 0, BOUND_EXACT);
+    for (int32_t i = 1; i < maintenance_freq - 1; ++i) transpositions_put(key_at(100 + i, 1), 3, 0, 0, BOUND_EXACT);
+    ASSERT_EQ(put_counter, maintenance_freq - 1);
+    EXPECT_EQ(array[0].age, 12);
+
+    const uint64_t last = key_at(SLOTS - 10, 1);
+    transpositions_put(last, 3, 0, 0, BOUND_EXACT);
+    EXPECT_EQ(array[0].age, 11) << "the pass runs before the store";
+    EXPECT_EQ(array[SLOTS - 10].age, 12);
+    EXPECT_EQ(put_counter, 0);
+    EXPECT_EQ(put_collisions, 0);
+}
+
+TEST_F(TranspositionTest, ClearedTableShowsZerosButItsSize) {
+    for (uint64_t k = 1; k <= 5; ++k) transpositions_put(key_at(10, k), 3, 0, 0, BOUND_EXACT);
+    transpositions_clear();
+    EXPECT_EQ(put_counter, 0);
+    EXPECT_EQ(put_collisions, 0);
+    EXPECT_EQ(transpositions_probe(key_at(10, 1)), nullptr);
+    EXPECT_EQ(captured(transpositions_status),
+              "entries = 0/65536 (0%)\n"
+              "natural = 0/0 (0%)\n"
+              "average offset = 0, largest = 0\n"
+              "average age = 0\n");
+}
+
+TEST_F(TranspositionTest, StatusMeasuresDisplacementOnTheRing) {
+    const uint32_t n = SLOTS - 1;  // the two displaced entries wrap to slots 0 and 1
+    for (uint64_t k = 1; k <= 3; ++k) transpositions_put(key_at(n, k), 3, 0, 0, BOUND_EXACT);
+    transpositions_probe(key_at(n, 1));  // ages 12, 12, 12 stay: a hit at 12 adds nothing
+    array[1].age = 3;                    // ages 12 + 12 + 3 = 27, average 9
+    EXPECT_EQ(captured(transpositions_status),
+              "entries = 3/65536 (0%)\n"
+              "natural = 1/3 (33%)\n"
+              "average offset = 1, largest = 2\n"
+              "average age = 9\n");
+}
+
+TEST_F(TranspositionTest, StatusPercentagesFromAHundredUsedSlots) {
+    // From 100 used slots on, the natural share is natural / (used / 100).
+    for (uint32_t s = 0; s < 150; ++s) transpositions_put(key_at(s * 7, 1), 3, 0, 0, BOUND_EXACT);
+    std::string text = captured(transpositions_status);
+    EXPECT_EQ(lines_of(text).at(1), "natural = 150/150 (150%)");
+
+    for (uint32_t s = 0; s < 6550; ++s) transpositions_put(key_at(s * 9 + 3, 2), 3, 0, 0, BOUND_EXACT);
+    text = captured(transpositions_status);
+    // 6700 used: 6700 / 655 = 10; ring collisions from s * 7 and s * 9 + 3 push some off home.
+    EXPECT_EQ(lines_of(text).at(0), "entries = 6700/65536 (10%)");
+}
+
+TEST_F(TranspositionTest, OneSlotLines) {
+    const uint64_t home = key_at(5, 7);  // 458757
+    const uint16_t e7e8n = make_move(52, 60, 4);
+    transpositions_put(home, 9, -35, e7e8n, BOUND_EXACT);
+    transpositions_put(key_at(5, 8), 14, 120, make_move(12, 28), BOUND_LOWER);  // e2e4 in slot 6
+
+    struct Case {
+        int index;
+        std::function<void()> before;
+        std::string line;
+    } cases[] = {
+        {5, [] {}, "[ A N | i:      5 | nat:      5 | age:      12 | d:  9 |  | hash:               458757] e7e8n eval -35\n"},
+        {6, [] {}, "[ A   | i:      6 | nat:      5 | age:      12 | d: 14 |  | hash:               524293] e2e4 eval 120\n"},
+        {5, [] { array[5].age = 0; },
+         "[ O   | i:      5 | nat:      5 | age:       0 | d:  9 |  | hash:               458757] e7e8n eval -35\n"},
+        {100, [] {}, "[     | i:    100 | nat:      0 | age:       0 | d:  0 |  | hash:                    0] a1a1 eval 0\n"},
+        {SLOTS, [] {}, ""},
+        {-1, [] {}, ""},
+    };
+    for (const Case& c : cases) {
+        c.before();
+        EXPECT_EQ(captured([&] { transpositions_print_line(c.index); }), c.line) << "index " << c.index;
+    }
+}
+
+TEST_F(TranspositionTest, NineSlotDisplayAroundSlotOneWrapsToTheTableEnd) {
+    const uint64_t key = key_at(1, 4);
+    transpositions_put(key, 3, 0, 0, BOUND_EXACT);
+    std::vector<int> slots;
+    for (const std::string& line : lines_of(captured([&] { transpositions_print_bucket(key, 0); })))
+        slots.push_back(slot_of_line(line));
+    const std::vector<int> want = {SLOTS - 3, SLOTS - 2, SLOTS - 1, 0, -1, 1, -1, 2, 3, 4, 5};
+    EXPECT_EQ(slots, want);
+}
+
+TEST_F(TranspositionTest, NineSlotDisplayCentresOnTheProbedSlotPlusOffset) {
+    const uint32_t n = 2000;
+    transpositions_put(key_at(n, 1), 3, 0, 0, BOUND_EXACT);
+    transpositions_put(key_at(n, 2), 3, 0, 0, BOUND_EXACT);  // slot n + 1
+    struct Case {
+        uint64_t key;
+        long offset;
+        int centre;
+    } cases[] = {
+        {key_at(n, 2), 0, n + 1},                 // the slot holding the key
+        {key_at(n, 3), 0, n + 2},                 // not stored: the first free slot of its window
+        {key_at(n, 2), -2002, SLOTS - 1},         // left past slot 0
+        {key_at(n, 1), 3L * SLOTS + 5, n + 5},    // several turns of the ring
+        {key_at(n, 1), LONG_MIN, ring(n + LONG_MIN % SLOTS)},
+        {key_at(n, 1), LONG_MAX, ring(n + LONG_MAX % SLOTS)},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines =
+            lines_of(captured([&] { transpositions_print_bucket(c.key, c.offset); }));
+        ASSERT_EQ(lines.size(), 11u);
+        EXPECT_EQ(lines[4], "*");
+        EXPECT_EQ(lines[6], "*");
+        EXPECT_EQ(slot_of_line(lines[5]), c.centre) << "offset " << c.offset;
+        EXPECT_EQ(slot_of_line(lines[0]), static_cast<int>(ring(c.centre - 4)));
+        EXPECT_EQ(slot_of_line(lines[10]), static_cast<int>(ring(c.centre + 4)));
+    }
+}
+
+TEST(TranspositionDeathTest, HashOutsideOneTo32766IsFatal) {
+    struct Case {
+        long mib;
+        const char* message;
+    } cases[] = {
+        {32767, "^hash size was too big 32767 vs max 32766\n$"},
+        {0, "^hash size was too small 0 vs min 1\n$"},
+        {-1, "^hash size was too small 4294967295 vs min 1\n$"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                stdout_to_stderr();
+                transpositions_set_hash_size(c.mib);
+            },
+            ::testing::ExitedWithCode(1), c.message)
+            << "Hash " << c.mib;
+    }
+}
+
+TEST(TranspositionDeathTest, LargestHashIsAccepted) {
+    // Whether 32 GiB can be had depends on the machine; either way the
+    // value is in range, so the engine carries on.
+    EXPECT_EXIT(
+        {
+            stdout_to_stderr();
+            transpositions_set_hash_size(1);
+            transpositions_set_hash_size(32766);
+            const bool resized = size == 32766 * SLOTS && maintenance_freq == size / 24;
+            const bool kept = size == SLOTS;
+            std::exit(resized || kept ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(TranspositionDeathTest, FailedAllocationKeepsTheOldTable) {
+    EXPECT_EXIT(
+        {
+            stdout_to_stderr();
+            transpositions_set_hash_size(1);
+            transpositions_put(key_at(77, 1), 8, 55, 0, BOUND_EXACT);
+            // Leave the process no room for a 4 GiB table.
+            long pages = 0;
+            if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+                std::fclose(f);
+            }
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (256L << 20);
+            if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::exit(3);
+            transpositions_set_hash_size(4096);
+            const TranspositionEntry* e = transpositions_probe(key_at(77, 1));
+            std::exit(size == SLOTS && maintenance_freq == 2730 && e != nullptr && e->score == 55 ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "^info string hash size 4096 MiB could not be allocated\n$");
+}
+
+// The "tt" command on a small table, with the current position set up.
+class TtCommandTest : public TranspositionTest {
+  protected:
+    void SetUp() override {
+        TranspositionTest::SetUp();
+        attacks_init();
+        zobrist_init();
+        board = parsing_from_fen(START_FEN);
+        saved = curr_board;
+        curr_board = &board;
+    }
+    void TearDown() override {
+        curr_board = saved;
+        async_is_currently_searching.store(false);
+    }
+    static std::string tt(std::vector<std::string> words) {
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        return captured([&] { uci_cmd_tt(static_cast<int>(argv.size()), argv.data()); });
+    }
+    Board board{};
+    Board* saved = nullptr;
+};
+
+TEST_F(TtCommandTest, BareTtPrintsTheCurrentKey) {
+    EXPECT_EQ(tt({}), "ttkey = " + std::to_string(board_hash(&board)) + "\n");
+}
+
+TEST_F(TtCommandTest, PrintCountIsCappedAtTheTableSize) {
+    struct Case {
+        std::vector<std::string> words;
+        size_t lines;
+    } cases[] = {
+        {{"print", "3"}, 3},     {{"print"}, SLOTS},        {{"print", "0"}, SLOTS},
+        {{"print", "70000"}, SLOTS}, {{"print", "-2"}, 0}, {{"printx", "1"}, 1},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = lines_of(tt(c.words));
+        EXPECT_EQ(lines.size(), c.lines) << c.words[0] << " " << (c.words.size() > 1 ? c.words[1] : "");
+        if (!lines.empty()) EXPECT_EQ(slot_of_line(lines.back()), static_cast<int>(lines.size()) - 1);
+    }
+}
+
+TEST_F(TtCommandTest, RowCentresOnTheCurrentPositionsSlot) {
+    const int home = static_cast<int>(board_hash(&board) % SLOTS);
+    std::vector<std::string> lines = lines_of(tt({"row"}));
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(slot_of_line(lines[5]), home);
+    lines = lines_of(tt({"row", "-7"}));
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(slot_of_line(lines[5]), static_cast<int>(ring(home - 7)));
+}
+
+TEST_F(TtCommandTest, ClearCleanAndStatusWords) {
+    const uint64_t key = key_at(321, 1);
+    transpositions_put(key, 3, 0, 0, BOUND_EXACT);
+    EXPECT_EQ(tt({"cleanup"}), "");  // "clean" by its first letters: one pass
+    EXPECT_EQ(array[321].age, 11);
+    EXPECT_EQ(lines_of(tt({"status"})).at(0), "entries = 1/65536 (0%)");
+    EXPECT_EQ(tt({"clear"}), "");
+    EXPECT_EQ(array[321].age, 0);
+    EXPECT_EQ(tt({"cle"}), "");
+    EXPECT_EQ(tt({"bogus", "5"}), "");
+}
+
+TEST_F(TtCommandTest, TableWordsWaitForStopWhileASearchRuns) {
+    const uint64_t key = key_at(321, 1);
+    transpositions_put(key, 3, 0, 0, BOUND_EXACT);
+    async_is_currently_searching.store(true);
+    const std::string refused = "info string tt: search still running, send stop first\n";
+    for (const char* word : {"clear", "clean", "status", "print", "row"}) EXPECT_EQ(tt({word, "2"}), refused) << word;
+    EXPECT_EQ(array[321].key, key);
+    EXPECT_EQ(array[321].age, 12);
+    EXPECT_EQ(tt({}), "ttkey = " + std::to_string(board_hash(&board)) + "\n");
+    EXPECT_EQ(tt({"bogus"}), "");
+}
+}  // namespace
