@@ -236,8 +236,7 @@ TEST_F(TranspositionTest, ClearedTableShowsZerosButItsSize) {
 TEST_F(TranspositionTest, StatusMeasuresDisplacementOnTheRing) {
     const uint32_t n = SLOTS - 1;  // the two displaced entries wrap to slots 0 and 1
     for (uint64_t k = 1; k <= 3; ++k) transpositions_put(key_at(n, k), 3, 0, 0, BOUND_EXACT);
-    transpositions_probe(key_at(n, 1));  // ages 12, 12, 12 stay: a hit at 12 adds nothing
-    array[1].age = 3;                    // ages 12 + 12 + 3 = 27, average 9
+    array[1].age = 3;  // ages 12 + 12 + 3 = 27
     EXPECT_EQ(captured(transpositions_status),
               "entries = 3/65536 (0%)\n"
               "natural = 1/3 (33%)\n"
@@ -246,15 +245,15 @@ TEST_F(TranspositionTest, StatusMeasuresDisplacementOnTheRing) {
 }
 
 TEST_F(TranspositionTest, StatusPercentagesFromAHundredUsedSlots) {
-    // From 100 used slots on, the natural share is natural / (used / 100).
+    // From 100 used slots on the shares are count / (whole / 100), which is
+    // not count * 100 / whole: 150 of 150 shows 150%, 6550 of 65536 shows 10%.
     for (uint32_t s = 0; s < 150; ++s) transpositions_put(key_at(s * 7, 1), 3, 0, 0, BOUND_EXACT);
-    std::string text = captured(transpositions_status);
-    EXPECT_EQ(lines_of(text).at(1), "natural = 150/150 (150%)");
+    EXPECT_EQ(lines_of(captured(transpositions_status)).at(1), "natural = 150/150 (150%)");
 
-    for (uint32_t s = 0; s < 6550; ++s) transpositions_put(key_at(s * 9 + 3, 2), 3, 0, 0, BOUND_EXACT);
-    text = captured(transpositions_status);
-    // 6700 used: 6700 / 655 = 10; ring collisions from s * 7 and s * 9 + 3 push some off home.
-    EXPECT_EQ(lines_of(text).at(0), "entries = 6700/65536 (10%)");
+    for (uint32_t s = 0; s < 6400; ++s) transpositions_put(key_at(2000 + s, 1), 3, 0, 0, BOUND_EXACT);
+    const std::vector<std::string> lines = lines_of(captured(transpositions_status));
+    EXPECT_EQ(lines.at(0), "entries = 6550/65536 (10%)");
+    EXPECT_EQ(lines.at(1), "natural = 6550/6550 (100%)");
 }
 
 TEST_F(TranspositionTest, OneSlotLines) {
@@ -301,12 +300,12 @@ TEST_F(TranspositionTest, NineSlotDisplayCentresOnTheProbedSlotPlusOffset) {
         long offset;
         int centre;
     } cases[] = {
-        {key_at(n, 2), 0, n + 1},                 // the slot holding the key
-        {key_at(n, 3), 0, n + 2},                 // not stored: the first free slot of its window
-        {key_at(n, 2), -2002, SLOTS - 1},         // left past slot 0
-        {key_at(n, 1), 3L * SLOTS + 5, n + 5},    // several turns of the ring
-        {key_at(n, 1), LONG_MIN, ring(n + LONG_MIN % SLOTS)},
-        {key_at(n, 1), LONG_MAX, ring(n + LONG_MAX % SLOTS)},
+        {key_at(n, 2), 0, n + 1},               // the slot holding the key
+        {key_at(n, 3), 0, n + 2},               // not stored: the first free slot of its window
+        {key_at(n, 2), -2002, SLOTS - 1},       // left past slot 0
+        {key_at(n, 1), 3L * SLOTS + 5, n + 5},  // several turns of the ring
+        {key_at(n, 1), LONG_MIN, n},            // -2^63 is a whole number of turns
+        {key_at(n, 1), LONG_MAX, n - 1},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> lines =
@@ -416,7 +415,9 @@ TEST_F(TtCommandTest, PrintCountIsCappedAtTheTableSize) {
     for (const Case& c : cases) {
         const std::vector<std::string> lines = lines_of(tt(c.words));
         EXPECT_EQ(lines.size(), c.lines) << c.words[0] << " " << (c.words.size() > 1 ? c.words[1] : "");
-        if (!lines.empty()) EXPECT_EQ(slot_of_line(lines.back()), static_cast<int>(lines.size()) - 1);
+        if (!lines.empty()) {
+            EXPECT_EQ(slot_of_line(lines.back()), static_cast<int>(lines.size()) - 1);
+        }
     }
 }
 

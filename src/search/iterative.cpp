@@ -1,0 +1,218 @@
+#include "search/iterative.h"
+
+#include <cstdio>
+
+#include "board/derived.h"
+#include "moves/makemove.h"
+#include "moves/movegen.h"
+#include "search/async.h"
+#include "search/movepick.h"
+#include "search/search_node.h"
+#include "search/transposition.h"
+#include "time_management/time_manager.h"
+#include "uci/output.h"
+
+std::atomic<uint64_t> node_count{0};
+
+// Defined with the node search: the ring index the ply bound counts from.
+extern constinit thread_local uint8_t search_root_history_index;
+// Defined with the search threads: blocks until the stop flag is set.
+void search_hold_until_stopped();
+// The root search with the choice of waiting for "stop" once the iterations
+// end by themselves; the search threads call it.
+uint16_t search_iterative_run(const Board* board, uint8_t max_depth, bool verbose, bool wait_for_stop);
+
+namespace {
+constexpr uint8_t MAX_ITERATIONS = 128;
+constexpr int16_t ROOT_WINDOW = 12345;
+constexpr int16_t MATE_IN_ONE = 10000;
+constexpr int16_t ROOT_MATED = -10000;
+// Current-move lines only after an iteration long enough for a GUI to care.
+constexpr uint64_t CURRMOVE_NODES = 2500000;
+constexpr MoveListEntry REDUCIBLE_ENTRY_MAX = 0x12BFFFF;
+
+inline int16_t neg(int v) { return static_cast<int16_t>(-v); }
+inline bool stop_requested() { return async_is_stop_command_given.load(std::memory_order_relaxed); }
+
+inline int32_t ms_since(int32_t since) {
+    return static_cast<int32_t>(static_cast<uint32_t>(time_now_ms()) - static_cast<uint32_t>(since));
+}
+
+// Quiet form of the report: remembers the result and looks up the ponder
+// move, refreshing the table entry after the best move as the printed form does.
+template <color c>
+void quiet_set_results(SearchResult* result, Board* board, int16_t score, uint16_t move, long start_ms) {
+    result->best_move = move;
+    result->score = score;
+    result->elapsed_ms = ms_since(static_cast<int32_t>(start_ms));
+    result->ponder_move = 0;
+    if (move == 0) return;
+    makemove_make<c>(board, move);
+    const TranspositionEntry* entry = transpositions_probe(board_hash(board));
+    makemove_takeback<color(1 - c)>(board, move);
+    derived_knowledge_compute(board);
+    if (entry) result->ponder_move = entry->move;
+}
+
+template <color c, bool verbose>
+void report(SearchResult* result, Board* board, uint8_t depth, int16_t score, uint16_t move, long start_ms) {
+    if constexpr (verbose) {
+        search_set_results<c>(result, board, depth, score, move, start_ms);
+    } else {
+        quiet_set_results<c>(result, board, score, move, start_ms);
+    }
+}
+
+// True when a clock-timed search has used three quarters of its budget.
+inline bool time_is_short() {
+    if (time_manage_state.load() == 0) return false;
+    return ms_since(start.load()) > (allotted_time.load() / 4) * 3;
+}
+
+// One iteration over the root moves. False when a stop request abandoned it.
+template <color c, bool verbose>
+bool search_root(Board* board, uint8_t d, bool announce, const MoveListEntry* generated, uint8_t count,
+                 int16_t* best_score, Move* best_move) {
+    constexpr color them = color(1 - c);
+    MoveListEntry list[MOVE_LIST_CAPACITY];
+    for (int i = 0; i < count; ++i) list[i] = generated[i];
+    const bool in_check = (board->sides[c].pieces[king] & board->sides[them].attacks) != 0;
+
+    const TranspositionEntry* entry = transpositions_probe(board_hash(board));
+    movepick_annotate_list<c>(board, list, count, entry ? entry->move : 0);
+
+    const MoveListEntry first = movepick_pick(list, 0, count);
+    Move best = entry_move(first);
+    makemove_make<c>(board, best);
+    int16_t best_value = neg(search_node<them>(board, static_cast<uint8_t>(d - 1), -ROOT_WINDOW, ROOT_WINDOW, false));
+    makemove_takeback<them>(board, best);
+
+    for (int j = 1; j < count; ++j) {
+        // The first iteration is always completed, so every search has an answer.
+        if (d > 1 && stop_requested()) return false;
+        const MoveListEntry picked = movepick_pick(list, j, count);
+        const Move move = entry_move(picked);
+        const int piece = board->mailbox[move_from(move)];
+        if constexpr (verbose) {
+            if (announce) parsing_printcurrmove(move, d, static_cast<uint8_t>(j + 1));
+        }
+        makemove_make<c>(board, move);
+        const bool gives_check = (board->sides[them].pieces[king] & board->sides[c].attacks) != 0;
+        const bool pawn_from_far = piece == pawn && (c == white ? square_rank(move_from(move)) > 2
+                                                                : square_rank(move_from(move)) < 5);
+        const int reduce = picked <= REDUCIBLE_ENTRY_MAX && d >= 2 && !in_check && !gives_check && !pawn_from_far;
+        int16_t score = neg(search_node<them>(board, static_cast<uint8_t>(d - 1 - reduce),
+                                              static_cast<int16_t>(-best_value - 1), neg(best_value), true));
+        if (score > best_value) {
+            derived_knowledge_compute(board);
+            score = neg(search_node<them>(board, static_cast<uint8_t>(d - 1), -ROOT_WINDOW, neg(best_value), false));
+        }
+        makemove_takeback<them>(board, move);
+        if (score > best_value) {
+            best_value = score;
+            best = move;
+        }
+    }
+    *best_score = best_value;
+    *best_move = best;
+    return true;
+}
+
+template <color c, bool verbose>
+uint16_t search_iterative_templ(Board* board, uint8_t max_depth, bool wait_for_stop) {
+    constexpr color them = color(1 - c);
+    SearchResult result{0, 0, -32768, 0};
+    search_root_history_index = board->history_index;
+    bool announce = false;
+
+    for (int d = 1; max_depth != 0; ++d) {
+        const uint8_t depth = static_cast<uint8_t>(d);
+        node_count.store(1);
+        const int32_t iteration_start = time_now_ms();
+        const bool in_check = (board->sides[c].pieces[king] & board->sides[them].attacks) != 0;
+        MoveListEntry list[MOVE_LIST_CAPACITY];
+        const uint8_t count = movegen_generate<c, true>(board, list);
+
+        if (count == 0) {
+            report<c, verbose>(&result, board, depth, in_check ? ROOT_MATED : 0, 0, iteration_start);
+        } else {
+            // Draws below the root are scored from this side's point of view.
+            board->root_side = c;
+            int16_t score = 0;
+            Move move = 0;
+            if (search_root<c, verbose>(board, depth, announce, list, count, &score, &move)) {
+                transpositions_put(board_hash(board), depth, score, move, BOUND_EXACT);
+                if (d == 1 || !stop_requested()) report<c, verbose>(&result, board, depth, score, move, iteration_start);
+                derived_knowledge_compute(board);
+            }
+        }
+
+        if (d == MAX_ITERATIONS) break;
+        if (d == 1 && result.score == MATE_IN_ONE) break;
+        if (stop_requested()) break;
+        if (time_is_short()) break;
+        if constexpr (verbose) announce = node_count.load() > CURRMOVE_NODES;
+        if (d == max_depth) break;
+    }
+
+    // "go infinite" and pondering must not answer before they are asked to.
+    if (wait_for_stop && !stop_requested() && time_manage_state.load() == 0) search_hold_until_stopped();
+    // The search's timers end with it, so none can stop a later search.
+    timers_cancel_all();
+    if (time_manage_state.load() != 0) {
+        time_manage_state.exchange(0);
+        allotted_time.exchange(-1);
+        start.exchange(-1);
+    }
+    async_is_currently_searching.exchange(false);
+    async_is_stop_command_given.exchange(false);
+    if constexpr (verbose) parsing_printbestmove(result.best_move, result.ponder_move);
+    return result.best_move;
+}
+
+template <color c>
+uint16_t dispatch_verbose(Board* board, uint8_t max_depth, bool verbose, bool wait_for_stop) {
+    return verbose ? search_iterative_templ<c, true>(board, max_depth, wait_for_stop)
+                   : search_iterative_templ<c, false>(board, max_depth, wait_for_stop);
+}
+}  // namespace
+
+uint16_t search_iterative_run(const Board* board, uint8_t max_depth, bool verbose, bool wait_for_stop) {
+    // The search owns its copy; the caller's Board is never touched.
+    Board copy = *board;
+    return copy.side_to_move == white ? dispatch_verbose<white>(&copy, max_depth, verbose, wait_for_stop)
+                                      : dispatch_verbose<black>(&copy, max_depth, verbose, wait_for_stop);
+}
+
+uint16_t search_iterative(const Board* board, uint8_t max_depth, bool verbose) {
+    return search_iterative_run(board, max_depth, verbose, false);
+}
+
+template <color c>
+void search_set_results(SearchResult* result, Board* board, uint8_t depth, int16_t score, uint16_t move,
+                        long start_ms) {
+    const int32_t elapsed = ms_since(static_cast<int32_t>(start_ms));
+    const unsigned long long nodes = node_count.load();
+    const unsigned long long nps = ((nodes | 1) / (static_cast<uint32_t>(elapsed) | 1ull)) * 1000;
+    std::printf("info depth %d score cp %d nodes %llu nps %llu", depth, score, nodes, nps);
+    std::printf(" ");
+    std::printf("pv ");
+    parsing_printpv_inner(board, move, depth);
+    derived_knowledge_compute(board);
+    std::printf("\n");
+    std::fflush(stdout);
+
+    result->best_move = move;
+    result->score = score;
+    result->elapsed_ms = elapsed;
+    result->ponder_move = 0;
+    if (move == 0) return;
+    makemove_make<c>(board, move);
+    const TranspositionEntry* entry = transpositions_probe(board_hash(board));
+    makemove_takeback<color(1 - c)>(board, move);
+    derived_knowledge_compute(board);
+    if (entry) result->ponder_move = entry->move;
+}
+
+template void search_set_results<white>(SearchResult*, Board*, uint8_t, int16_t, uint16_t, long);
+template void search_set_results<black>(SearchResult*, Board*, uint8_t, int16_t, uint16_t, long);

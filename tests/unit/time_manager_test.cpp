@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/zobrist.h"
+#include "moves/attacks.h"
+#include "search/async.h"
+#include "time_management/time_manager.h"
+
+// Defined with the time manager; the draw of rand() is passed in.
+int32_t time_management_budget(const Board* board, char** arguments, int n, int (*jitter)());
+
+namespace {
+
+int jitter_value = 20;
+int jitter_calls = 0;
+int fixed_jitter() {
+    ++jitter_calls;
+    return jitter_value;
+}
+
+// The "go" arguments as the command handler hands them over.
+struct Arguments {
+    explicit Arguments(const std::string& text) {
+        std::istringstream in(text);
+        for (std::string word; in >> word;) words.push_back(word);
+        for (auto& w : words) pointers.push_back(w.data());
+    }
+    char** argv() { return pointers.data(); }
+    int argc() const { return static_cast<int>(pointers.size()); }
+    std::vector<std::string> words;
+    std::vector<char*> pointers;
+};
+
+// Death-test children print through stdout; the matcher reads stderr.
+void stdout_to_stderr() {
+    std::fflush(stdout);
+    dup2(2, 1);
+}
+
+constexpr const char* AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+// Phase sums on the divisor's boundaries (queen 4, rook 2, minor 1).
+constexpr const char* PHASE_6 = "r3k3/8/8/8/8/8/8/R3K2R w - - 0 1";
+constexpr const char* PHASE_7 = "rn2k3/8/8/8/8/8/8/R3K2R w - - 0 1";
+constexpr const char* PHASE_18 = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/R1B1KB1R w KQkq - 0 1";
+constexpr const char* PHASE_19 = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KB1R w KQkq - 0 1";
+// White's only legal move is Kxb2.
+constexpr const char* ONE_LEGAL_MOVE = "k7/8/8/8/8/8/1r6/K7 w - - 0 1";
+
+class TimeManagerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        attacks_init();
+        zobrist_init();
+    }
+    void TearDown() override {
+        configured_overhead = 0;
+        is_ponder_enabled = false;
+        allotted_time = -1;
+        start = -1;
+        time_manage_state = 0;
+    }
+};
+
+struct BudgetCase {
+    const char* name;
+    const char* fen;
+    const char* arguments;
+    int32_t overhead;
+    bool ponder_option;
+    int r;
+    int32_t expected;
+    bool draws_jitter;
+};
+
+const BudgetCase BUDGET_CASES[] = {
+    // 100000 / 45 = 2222; 2212 + 22 * (20 - r).
+    {"worked example r=0", START_FEN, "wtime 100000 btime 100000", 0, false, 0, 2652, true},
+    {"worked example r=20", START_FEN, "wtime 100000 btime 100000", 0, false, 20, 2212, true},
+    {"worked example r=39", START_FEN, "wtime 100000 btime 100000", 0, false, 39, 1794, true},
+    {"black reads its own clock", AFTER_E4, "wtime 1000 winc 5000 btime 100000", 0, false, 20, 2212, true},
+    {"no clock", START_FEN, "", 0, false, 20, -1, false},
+    {"15 ms left", START_FEN, "wtime 15", 0, false, 20, -1, false},
+    {"overhead eats the clock", START_FEN, "wtime 110", 100, false, 20, -1, false},
+    {"increment twice the clock", START_FEN, "wtime 1000 winc 600", 0, false, 20, 300, false},
+    {"movestogo 1", START_FEN, "wtime 1000 movestogo 1", 0, false, 20, 980, false},
+    {"movestogo with overhead", START_FEN, "wtime 10020 winc 100 movestogo 10 winc 100", 50, false, 20, 1050, false},
+    {"movestogo 0 is absent", START_FEN, "wtime 100000 movestogo 0", 0, false, 20, 2212, true},
+    {"phase 6", PHASE_6, "wtime 100000", 0, false, 20, 3990, true},
+    {"phase 7", PHASE_7, "wtime 100000", 0, false, 20, 2847, true},
+    {"phase 18", PHASE_18, "wtime 100000", 0, false, 20, 2847, true},
+    {"phase 19", PHASE_19, "wtime 100000", 0, false, 20, 2212, true},
+    {"increment 50", START_FEN, "wtime 100000 winc 50", 0, false, 20, 2262, true},
+    {"increment 51", START_FEN, "wtime 100000 winc 51", 0, false, 20, 2541, true},
+    {"increment 251", START_FEN, "wtime 100000 winc 251", 0, false, 20, 3098, true},
+    {"ponder option on", START_FEN, "wtime 100000", 0, true, 20, 2847, true},
+    {"everything off the divisor", PHASE_6, "wtime 100000 winc 251", 0, true, 0, 100252, true},
+    {"overhead in the formula", START_FEN, "wtime 100000", 1000, false, 20, 1212, true},
+    {"x raised to 20", START_FEN, "wtime 100", 0, false, 0, 10, true},
+    {"later pairs win", START_FEN, "wtime 5 wtime 100000", 0, false, 20, 2212, true},
+    {"a key as last argument has no value", START_FEN, "btime 100000 wtime", 0, false, 20, -1, false},
+    {"values are not skipped", START_FEN, "wtime btime 100000", 0, false, 20, -1, false},
+    {"not a number reads 0", START_FEN, "wtime abc", 0, false, 20, -1, false},
+    {"digits then letters", START_FEN, "wtime 100000ms", 0, false, 20, 2212, true},
+    {"cut to 32 bits", START_FEN, "wtime 4294967296", 0, false, 20, -1, false},
+    {"cut to 32 bits keeps the low half", START_FEN, "wtime 4295067296", 0, false, 20, 2212, true},
+    {"other words are skipped", START_FEN, "ponder wtime 100000 foo", 0, false, 20, 2212, true},
+    // Capped at T - O - 20.
+    {"cap: movestogo 1 with increment", START_FEN, "wtime 1100 winc 500 movestogo 1", 0, false, 20, 1080, false},
+    {"cap: increment above the clock", START_FEN, "wtime 1000 winc 3000", 0, false, 20, 980, false},
+    {"cap: overhead leaves nothing", START_FEN, "wtime 30 winc 100", 15, false, 20, -5, false},
+};
+
+TEST_F(TimeManagerTest, BudgetFormula) {
+    for (const BudgetCase& c : BUDGET_CASES) {
+        SCOPED_TRACE(c.name);
+        Board board = parsing_from_fen(c.fen);
+        configured_overhead = c.overhead;
+        is_ponder_enabled = c.ponder_option;
+        jitter_value = c.r;
+        jitter_calls = 0;
+        Arguments args(c.arguments);
+        EXPECT_EQ(time_management_budget(&board, args.argv(), args.argc(), fixed_jitter), c.expected);
+        // rand() is shared with the book: it is drawn only when the
+        // divisor formula needs it.
+        EXPECT_EQ(jitter_calls, c.draws_jitter ? 1 : 0);
+    }
+}
+
+TEST_F(TimeManagerTest, RealJitterStaysInsideTheWorkedExampleBounds) {
+    Board board = parsing_from_fen(START_FEN);
+    Arguments args("wtime 100000 btime 100000");
+    for (int i = 0; i < 200; ++i) {
+        const int32_t budget = time_management_budget(&board, args.argv(), args.argc(), std::rand);
+        ASSERT_GE(budget, 1794);
+        ASSERT_LE(budget, 2652);
+        ASSERT_EQ((budget - 2212) % 22, 0);
+    }
+}
+
+TEST_F(TimeManagerTest, PonderWithTheOptionOffAnswersNothingAndStartsNothing) {
+    Board board = parsing_from_fen(START_FEN);
+    Arguments args("ponder wtime 100000 btime 100000");
+    testing::internal::CaptureStdout();
+    MoveFuture result = time_management_parse_uci(&board, args.argv(), args.argc());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_EQ(result.get(), 0);
+    EXPECT_FALSE(async_is_currently_searching.load());
+    EXPECT_EQ(time_manage_state.load(), 0u);
+    EXPECT_GE(allotted_time.load(), 1794);
+    EXPECT_LE(allotted_time.load(), 2652);
+}
+
+TEST_F(TimeManagerTest, SingleLegalMoveAnswersAtOnceWithoutTimer) {
+    Board board = parsing_from_fen(ONE_LEGAL_MOVE);
+    Arguments args("wtime 100000 btime 100000");
+    testing::internal::CaptureStdout();
+    MoveFuture result = time_management_parse_uci(&board, args.argv(), args.argc());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "bestmove a1b2\n");
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_EQ(result.get(), make_move(0, 9));
+    EXPECT_FALSE(async_is_currently_searching.load());
+    EXPECT_EQ(time_manage_state.load(), 0u);
+    EXPECT_EQ(start.load(), -1);
+}
+
+TEST_F(TimeManagerTest, OverheadBounds) {
+    time_management_set_overhead(50000);
+    EXPECT_EQ(configured_overhead.load(), 50000);
+    time_management_set_overhead(0);
+    EXPECT_EQ(configured_overhead.load(), 0);
+    EXPECT_EXIT((stdout_to_stderr(), time_management_set_overhead(50001)), ::testing::ExitedWithCode(1),
+                "^overhead was too big 50001 vs max 50000\n$");
+    EXPECT_EXIT((stdout_to_stderr(), time_management_set_overhead(-1)), ::testing::ExitedWithCode(1),
+                "^overhead was too small -1 vs min 0\n$");
+    // The option is a 32-bit value: 2^32 + 7 is 7.
+    time_management_set_overhead(4294967303L);
+    EXPECT_EQ(configured_overhead.load(), 7);
+}
+
+}  // namespace
