@@ -100,7 +100,7 @@ inline void king_moves(MoveListEntry*& out, int ksq, bitboard targets) {
 template <int d>
 inline int two_blockers(int ksq, bitboard occ, int& second) {
     bitboard blockers = oracle_sliding_attacks[ksq][d] & occ;
-    if (bb_popcount(blockers) < 2) return -1;
+    if ((blockers & (blockers - 1)) == 0) return -1;  // fewer than two
     if constexpr (direction_is_positive(d)) {
         const int nearer = bb_lsb(blockers);
         second = bb_lsb(blockers & (blockers - 1));

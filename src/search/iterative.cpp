@@ -71,11 +71,9 @@ inline bool time_is_short() {
 
 // One iteration over the root moves. False when a stop request abandoned it.
 template <color c, bool verbose>
-bool search_root(Board* board, uint8_t d, bool announce, const MoveListEntry* generated, uint8_t count,
-                 int16_t* best_score, Move* best_move) {
+bool search_root(Board* board, uint8_t d, bool announce, MoveListEntry* list, uint8_t count, int16_t* best_score,
+                 Move* best_move) {
     constexpr color them = color(1 - c);
-    MoveListEntry list[MOVE_LIST_CAPACITY];
-    for (int i = 0; i < count; ++i) list[i] = generated[i];
     const bool in_check = (board->sides[c].pieces[king] & board->sides[them].attacks) != 0;
 
     const TranspositionEntry* entry = transpositions_probe(board_hash(board));

@@ -97,6 +97,15 @@ int32_t time_management_budget(const Board* board, char** arguments, int n, int 
     return std::min(allotted, wrap32(int64_t{time_left} - overhead - 20));
 }
 
+// The budget left when "ponderhit" arrives after elapsed milliseconds of
+// pondering. The ponder search has already spent them on this very
+// position: the longer its head start, the less of our own clock it needs.
+int32_t time_management_ponderhit_budget(int32_t allotted, int32_t elapsed) {
+    if (elapsed > allotted) return allotted / 2;
+    if (wrap32(int64_t{2} * elapsed) > allotted) return allotted - elapsed / 2;
+    return allotted;
+}
+
 int32_t time_now_ms() {
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())

@@ -26,6 +26,9 @@
 #include "uci/output.h"
 #include "uci/uci.h"
 
+// Defined with the time manager.
+int32_t time_management_ponderhit_budget(int32_t allotted, int32_t elapsed);
+
 namespace {
 
 // An argument that merely starts with the letters counts as the word.
@@ -55,9 +58,9 @@ Move book_reply_after(Move move) {
     return reply;
 }
 
-// Answers from the book when it knows the position; false when it does not.
+// Answers from the book when it is on and knows the position (within the
+// first moves after the set-up); false otherwise.
 bool answer_from_book() {
-    if (!enabled || curr_board->history_index > 10) return false;
     const Move move = opening_book_consult(curr_board);
     if (move == 0) return false;
     currmove = move_now(move);
@@ -91,7 +94,8 @@ void uci_cmd_go(int argc, char** argv) {
 
 void uci_cmd_stop(int, char**) {
     // Only a running search is asked to stop: a flag left set would cut the
-    // first iteration of whatever searches next.
+    // first iteration of whatever searches next. Waiting for its end puts
+    // its "bestmove" before the answer to any later command.
     search_stop_and_wait();
 }
 
@@ -112,22 +116,23 @@ void uci_cmd_ponderhit(int, char**) {
         search_async_stop();
         return;
     }
-    int32_t budget = allotted_time.load();
-    if (budget <= 0) {
+    const int32_t allotted = allotted_time.load();
+    if (allotted <= 0) {
         search_async_stop();
         return;
     }
-    // The ponder search has already spent elapsed milliseconds on this very
-    // position: the longer its head start, the less of our own clock the
-    // move needs.
     const int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(ponder_start));
-    if (elapsed > budget)
-        budget /= 2;
-    else if (static_cast<int32_t>(2u * static_cast<uint32_t>(elapsed)) > budget)
-        budget -= elapsed / 2;
+    const int32_t budget = time_management_ponderhit_budget(allotted, elapsed);
     allotted_time.exchange(budget);
+    // With the key set, the ponder search is a timed search: it no longer
+    // holds for "stop" once its iterations end, even if it is holding now.
     time_management_trigger_timer(budget, board_hash(curr_board));
-    // The search may have finished its iterations between the first test
-    // and the timer: it must not sit out the whole budget waiting.
-    search_release_if_finished();
+    // A search that ended meanwhile (only a search that does not hold can)
+    // would leave the key behind for the next one; it resets the clock
+    // state itself only when it ends after the key was set.
+    if (!async_is_currently_searching.load()) {
+        time_manage_state.exchange(0);
+        allotted_time.exchange(-1);
+        start.exchange(-1);
+    }
 }

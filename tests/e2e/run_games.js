@@ -46,14 +46,16 @@ function fullSet() {
   const games = [];
   const blitz = fischer(2000, 50);
   const bullet = fischer(200, 20);
-  for (const o of ['start', 'open', 'qgd', 'sicilian']) {
+  for (const o of ['start', 'open', 'qgd', 'sicilian', 'english', 'reti']) {
     games.push({ group: blitz.label, clock: blitz, opening: o });
   }
-  for (const o of ['start', 'english', 'indian', 'french']) {
+  for (const o of ['start', 'english', 'indian', 'french', 'open', 'sicilian']) {
     games.push({ group: bullet.label, clock: bullet, opening: o, options: [['Hash', 32]] });
   }
   games.push({ group: `OwnBook ${blitz.label}`, clock: blitz, opening: 'start', options: [['OwnBook', 'true']], book: true });
-  games.push({ group: `Ponder ${blitz.label}`, clock: blitz, opening: 'reti', options: [['Ponder', 'true']], ponder: true });
+  for (const o of ['start', 'reti']) {
+    games.push({ group: `Ponder ${blitz.label}`, clock: blitz, opening: o, options: [['Ponder', 'true']], ponder: true });
+  }
   const mtg = control(40, 10000);
   games.push({ group: mtg.label, clock: mtg, opening: 'open' });
   return games.map((g) => ({ cap: PLY_CAP, options: [], ...g }));
@@ -235,13 +237,16 @@ class Game {
         throw new EngineFault(`${e.name}: illegal move ${bm.move} at ply ${this.moves.length + 1} in ${fenBefore}`);
       }
       this.moves.push(bm.move);
-      if (bm.ponder && !tryMove(new Chess(this.chess.fen()), bm.ponder)) {
+      const predicted = bm.ponder ? new Chess(this.chess.fen()) : null;
+      if (predicted && !tryMove(predicted, bm.ponder)) {
         throw new EngineFault(`${e.name}: illegal ponder move ${bm.ponder} after ${bm.move} in ${fenBefore}`);
       }
-      if (this.def.ponder && bm.ponder && !gameOver(this.chess) && this.moves.length < cap) {
+      // No pondering on a position without a move to find (the predicted
+      // reply mates or stalemates), nor past the end of the game.
+      if (this.def.ponder && predicted && predicted.moves().length && !gameOver(this.chess) && this.moves.length < cap) {
         e.expectIdle();
         e.send(positionCommand([...this.moves, bm.ponder]));
-        e.send(`go ponder ${this.goClocks()}`);
+        e.send(`go ponder ${this.goClocks()}${this.movesToGo(side)}`);
         this.pondering[side] = { predicted: bm.ponder, moves: [...this.moves, bm.ponder] };
       }
     }
@@ -275,7 +280,7 @@ class Game {
 
 function ms(v) {
   if (v === null || v === undefined || v === Infinity) return '-';
-  return `${Math.round(v)} ms`;
+  return Math.abs(v) < 10 ? `${v.toFixed(1)} ms` : `${Math.round(v)} ms`;
 }
 
 function describe(s) {

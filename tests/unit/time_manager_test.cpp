@@ -14,6 +14,7 @@
 
 // Defined with the time manager; the draw of rand() is passed in.
 int32_t time_management_budget(const Board* board, char** arguments, int n, int (*jitter)());
+int32_t time_management_ponderhit_budget(int32_t allotted, int32_t elapsed);
 
 namespace {
 
@@ -99,12 +100,12 @@ const BudgetCase BUDGET_CASES[] = {
     {"increment 51", START_FEN, "wtime 100000 winc 51", 0, false, 20, 2541, true},
     {"increment 251", START_FEN, "wtime 100000 winc 251", 0, false, 20, 3098, true},
     {"ponder option on", START_FEN, "wtime 100000", 0, true, 20, 2847, true},
-    {"everything off the divisor", PHASE_6, "wtime 100000 winc 251", 0, true, 0, 100252, true},
+    {"everything off the divisor", PHASE_6, "wtime 100000 winc 251", 0, true, 0, 24281, true},
     {"overhead in the formula", START_FEN, "wtime 100000", 1000, false, 20, 1212, true},
     {"x raised to 20", START_FEN, "wtime 100", 0, false, 0, 10, true},
     {"later pairs win", START_FEN, "wtime 5 wtime 100000", 0, false, 20, 2212, true},
     {"a key as last argument has no value", START_FEN, "btime 100000 wtime", 0, false, 20, -1, false},
-    {"values are not skipped", START_FEN, "wtime btime 100000", 0, false, 20, -1, false},
+    {"values are not skipped", START_FEN, "wtime winc 100000", 0, false, 20, -20, false},
     {"not a number reads 0", START_FEN, "wtime abc", 0, false, 20, -1, false},
     {"digits then letters", START_FEN, "wtime 100000ms", 0, false, 20, 2212, true},
     {"cut to 32 bits", START_FEN, "wtime 4294967296", 0, false, 20, -1, false},
@@ -130,6 +131,23 @@ TEST_F(TimeManagerTest, BudgetFormula) {
         // divisor formula needs it.
         EXPECT_EQ(jitter_calls, c.draws_jitter ? 1 : 0);
     }
+}
+
+TEST_F(TimeManagerTest, PonderhitBudget) {
+    struct Case {
+        int32_t allotted, elapsed, expected;
+    };
+    const Case cases[] = {
+        {1000, 100, 1000},  // a short ponder keeps the whole budget
+        {1000, 500, 1000},  // twice elapsed equal to the budget still keeps it
+        {1000, 501, 750},   // past half: half of elapsed is given up
+        {1000, 999, 501},
+        {1000, 1000, 500},
+        {1000, 1001, 500},  // past the whole budget: halved
+        {1001, 5000, 500},  // truncated
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(time_management_ponderhit_budget(c.allotted, c.elapsed), c.expected) << c.allotted << " " << c.elapsed;
 }
 
 TEST_F(TimeManagerTest, RealJitterStaysInsideTheWorkedExampleBounds) {

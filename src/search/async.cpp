@@ -1,0 +1,203 @@
+#include "search/async.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <thread>
+
+#include "time_management/immediate.h"
+#include "time_management/time_manager.h"
+
+std::atomic<bool> async_is_currently_searching{false};
+std::atomic<bool> async_is_stop_command_given{false};
+
+// Defined with the root search.
+uint16_t search_iterative_run(const Board* board, uint8_t max_depth, bool verbose, bool wait_for_stop);
+void search_hold_until_stopped();
+
+namespace {
+// Every search gets a serial number; a fixed-time timer stops only the
+// search whose number it carries.
+std::atomic<uint64_t> search_serial{0};
+// The running search was started to wait for "stop" once its iterations end.
+std::atomic<bool> search_started_to_wait{false};
+// It has ended its iterations and waits for the stop flag now.
+std::atomic<bool> search_is_holding{false};
+
+std::mutex stop_mutex;
+std::condition_variable stop_cv;
+
+struct Timer {
+    std::thread thread;
+    bool done = false;  // guarded by the registry's mutex
+};
+
+// Pending timers. Cancelling bumps the generation: a timer whose generation
+// is no longer current wakes up and returns without running its action.
+struct TimerRegistry {
+    std::mutex mutex;
+    std::condition_variable cv;
+    uint64_t generation = 0;
+    std::list<Timer> timers;
+    ~TimerRegistry() { timers_cancel_all(); }
+};
+TimerRegistry registry;
+
+// The thread of the last search started. Only the command thread starts,
+// joins or replaces it.
+struct SearchThread {
+    std::thread thread;
+    // A front end that forgot to wait must not end the process through
+    // std::terminate; the search is asked to stop and joined.
+    ~SearchThread() {
+        if (thread.joinable()) {
+            search_async_stop();
+            thread.join();
+        }
+    }
+};
+// Declared after the timer registry: its destructor joins a search whose
+// end still cancels timers.
+SearchThread current_search;
+
+// Sleeps ms milliseconds (not at all when ms <= 0); false when the timers of
+// that generation were cancelled meanwhile.
+bool sleep_unless_cancelled(long ms, uint64_t generation) {
+    std::unique_lock lock(registry.mutex);
+    if (ms > 0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        registry.cv.wait_until(lock, deadline, [generation] { return registry.generation != generation; });
+    }
+    return registry.generation == generation;
+}
+
+MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, bool wait_for_stop, bool timed, long ms) {
+    if (async_is_currently_searching.load()) return move_now(0);
+    // The previous search has cleared its flags; at most its last line is
+    // still being printed.
+    if (current_search.thread.joinable()) current_search.thread.join();
+
+    search_started_to_wait.store(wait_for_stop);
+    search_is_holding.store(false);
+    async_is_currently_searching.exchange(true);
+    async_is_stop_command_given.exchange(false);
+    const uint64_t serial = search_serial.fetch_add(1) + 1;
+    // Armed after the stop flag is cleared, so its stop cannot be lost, and
+    // before the search runs, so the search's end always finds and cancels it.
+    if (timed) {
+        timer_start(ms, [serial] {
+            if (search_serial.load() == serial) search_async_stop();
+        });
+    }
+
+    std::promise<uint16_t> promise;
+    MoveFuture future = promise.get_future().share();
+    current_search.thread = std::thread(
+        [copy = *board, depth, verbose, wait_for_stop, result = std::move(promise)]() mutable {
+            result.set_value(search_iterative_run(&copy, depth, verbose, wait_for_stop));
+        });
+    return future;
+}
+}  // namespace
+
+MoveFuture search_async_depth(const Board* board, uint8_t depth, bool verbose, bool wait_for_stop) {
+    return start_search(board, depth, verbose, wait_for_stop, false, 0);
+}
+
+MoveFuture search_async_time(const Board* board, long ms, bool verbose) {
+    return start_search(board, 128, verbose, false, true, ms);
+}
+
+void search_async_stop() {
+    async_is_stop_command_given.exchange(true);
+    // Taking the lock orders the flag before a holding search's next check.
+    { std::lock_guard lock(stop_mutex); }
+    stop_cv.notify_all();
+}
+
+void search_stop_and_wait() {
+    if (!current_search.thread.joinable()) return;
+    if (async_is_currently_searching.load()) search_async_stop();
+    current_search.thread.join();
+    // The search clears the flag as it ends; a stop that raced its end must
+    // not reach the next search (the search suite runs without a start).
+    async_is_stop_command_given.exchange(false);
+}
+
+void search_wait() {
+    if (current_search.thread.joinable()) current_search.thread.join();
+}
+
+bool search_waits_for_stop() {
+    // Once a clock timer is armed (ponderhit), the search is bounded again.
+    return async_is_currently_searching.load() && search_started_to_wait.load() && time_manage_state.load() == 0;
+}
+
+bool search_release_if_finished() {
+    if (!async_is_currently_searching.load() || !search_is_holding.load()) return false;
+    search_async_stop();
+    return true;
+}
+
+void search_hold_until_stopped() {
+    search_is_holding.store(true);
+    std::unique_lock lock(stop_mutex);
+    // The timeout covers writers that set the flag without notifying.
+    while (!async_is_stop_command_given.load() && time_manage_state.load() == 0) {
+        stop_cv.wait_for(lock, std::chrono::milliseconds(5));
+    }
+    search_is_holding.store(false);
+}
+
+void stopwatch_sleep(long ms, const std::function<void()>& action) {
+    uint64_t generation;
+    {
+        std::lock_guard lock(registry.mutex);
+        generation = registry.generation;
+    }
+    if (sleep_unless_cancelled(ms, generation)) action();
+}
+
+void timer_start(long ms, std::function<void()> action) {
+    std::lock_guard lock(registry.mutex);
+    // Reap the timers that have fired; their threads are finishing.
+    for (auto it = registry.timers.begin(); it != registry.timers.end();) {
+        if (it->done) {
+            it->thread.join();
+            it = registry.timers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    Timer& timer = registry.timers.emplace_back();
+    const uint64_t generation = registry.generation;
+    timer.thread = std::thread([&timer, ms, generation, action = std::move(action)] {
+        if (sleep_unless_cancelled(ms, generation)) action();
+        std::lock_guard done_lock(registry.mutex);
+        timer.done = true;
+    });
+}
+
+void timers_cancel_all() {
+    std::list<Timer> cancelled;
+    {
+        std::lock_guard lock(registry.mutex);
+        ++registry.generation;
+        cancelled.splice(cancelled.end(), registry.timers);
+    }
+    registry.cv.notify_all();
+    const std::thread::id self = std::this_thread::get_id();
+    for (auto it = cancelled.begin(); it != cancelled.end();) {
+        if (it->thread.get_id() == self) {
+            // A timer's own action cancelling the timers: its node must
+            // outlive it, so it goes back to be reaped later.
+            auto own = it++;
+            std::lock_guard lock(registry.mutex);
+            registry.timers.splice(registry.timers.end(), cancelled, own);
+        } else {
+            it->thread.join();
+            ++it;
+        }
+    }
+}

@@ -1,0 +1,18 @@
+#include "time_management/immediate.h"
+
+#include "moves/movegen.h"
+
+uint16_t get_only_legal_move(const Board* board) {
+    MoveListEntry list[MOVE_LIST_CAPACITY];
+    // The full generation, as a search node sees it: the four promotions of
+    // one pawn are four moves.
+    const uint8_t count = board->side_to_move == white ? movegen_generate<white, true>(board, list)
+                                                       : movegen_generate<black, true>(board, list);
+    return count == 1 ? entry_move(list[0]) : 0;
+}
+
+MoveFuture move_now(uint16_t move) {
+    std::promise<uint16_t> promise;
+    promise.set_value(move);
+    return promise.get_future().share();
+}

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/zobrist.h"
+#include "eval/evaluate.h"
+#include "eval/report.h"
+#include "moves/attacks.h"
+#include "selftest/eval_suite.h"
+#include "selftest/suite_counters.h"
+
+namespace {
+
+class EvalSuiteTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        attacks_init();
+        zobrist_init();
+    }
+    void SetUp() override {
+        total = success = fail = 0;
+        eval_total_distance = 0;
+    }
+};
+
+std::string run_one(const char* label, const char* fen, int16_t lower, int16_t upper) {
+    testing::internal::CaptureStdout();
+    test_eval(label, fen, lower, upper);
+    return testing::internal::GetCapturedStdout();
+}
+
+const char* const RULE = "----------------------------------------------\n";
+
+TEST_F(EvalSuiteTest, OnePositionAgainstItsBounds) {
+    // The start position evaluates to 0.
+    EXPECT_EQ(run_one("startpos", START_FEN, 0, 0),
+              std::string("testing startpos:\nrnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0\n"
+                          "eval =  0 (<0, 0>)\n") +
+                  RULE);
+    EXPECT_EQ(eval_total_distance, 0);
+
+    // Middle -80: a score of 0 is 80 away and above the upper bound.
+    EXPECT_EQ(run_one("above", START_FEN, -150, -10),
+              std::string("testing above:\nrnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0\n"
+                          "eval =  0 (<-150, -10>)\nFAIL: eval = 0 above expected bounds = -10\n") +
+                  RULE);
+    EXPECT_EQ(eval_total_distance, 80);
+
+    const std::string below = run_one("below", START_FEN, 5, 10);
+    EXPECT_NE(below.find("FAIL: eval = 0 below expected bounds = 5\n"), std::string::npos) << below;
+    EXPECT_EQ(eval_total_distance, 80 + 7);  // middle 5 + 5 / 2 = 7
+
+    // Both bounds are inclusive; middles 0 + 10 / 2 = 5 and -5 + 5 / 2 = -3.
+    EXPECT_EQ(run_one("lower", START_FEN, 0, 10).find("FAIL"), std::string::npos);
+    EXPECT_EQ(run_one("upper", START_FEN, -5, 0).find("FAIL"), std::string::npos);
+    EXPECT_EQ(eval_total_distance, 87 + 5 + 3);
+    EXPECT_EQ(total, 5u);
+    EXPECT_EQ(success, 3u);
+    EXPECT_EQ(fail, 2u);
+}
+
+TEST_F(EvalSuiteTest, BlackToMoveBoundsAreFromBlacksSide) {
+    // Bare kings: 80 for White, so -80 with Black to move.
+    const std::string out = run_one("black", "k7/8/8/8/4K3/8/8/8 b - - 0 1", -80, -80);
+    EXPECT_NE(out.find("eval =  -80 (<-80, -80>)\n"), std::string::npos) << out;
+    EXPECT_EQ(success, 1u);
+}
+
+TEST_F(EvalSuiteTest, FewerThanFourFieldsIsFatal) {
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(2, 1);
+            test_eval("short", "8/8/8/8/8/8/8/8 w -", 0, 0);
+        },
+        ::testing::ExitedWithCode(1), "^FEN was not comprised of at least 4 parts: '8/8/8/8/8/8/8/8 w -'\n$");
+}
+
+struct SuiteEntry {
+    std::string label, fen;
+    int eval = 0, lower = 0, upper = 0;
+    bool failed = false;
+};
+
+// Reads the suite's printed blocks back.
+std::vector<SuiteEntry> parse_suite(const std::string& out, std::string* summary) {
+    std::vector<SuiteEntry> entries;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("testing ", 0) == 0) {
+            SuiteEntry e;
+            e.label = line.substr(8, line.size() - 9);
+            std::getline(in, e.fen);
+            std::getline(in, line);
+            std::sscanf(line.c_str(), "eval =  %d (<%d, %d>)", &e.eval, &e.lower, &e.upper);
+            std::getline(in, line);
+            if (line.rfind("FAIL: ", 0) == 0) {
+                e.failed = true;
+                std::getline(in, line);
+            }
+            EXPECT_EQ(line + "\n", RULE) << e.label;
+            entries.push_back(e);
+        } else if (line.rfind("EVAL TESTS ", 0) == 0) {
+            *summary = line;
+        }
+    }
+    return entries;
+}
+
+TEST_F(EvalSuiteTest, WholeSuite) {
+    total = success = fail = 99;
+    eval_total_distance = 12345;
+    testing::internal::CaptureStdout();
+    testuite_eval();
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::string summary;
+    const std::vector<SuiteEntry> entries = parse_suite(out, &summary);
+
+    ASSERT_EQ(entries.size(), 72u);
+    EXPECT_EQ(entries.front().label, "startpos");
+    EXPECT_FALSE(entries.front().failed);
+    EXPECT_EQ(entries[28].label, "EG K v kn");
+    EXPECT_EQ(entries[29].label, "EG KN v k");
+    EXPECT_EQ(entries.back().label, "EG KPB v kp");
+
+    int passed = 0, distance = 0;
+    for (const SuiteEntry& e : entries) {
+        const bool inside = e.lower <= e.eval && e.eval <= e.upper;
+        EXPECT_EQ(e.failed, !inside) << e.label;
+        passed += inside;
+        const int mid = e.lower + (e.upper - e.lower) / 2;
+        distance += std::abs(mid - e.eval);
+        // The printed FEN evaluates to the printed score, and the report's
+        // last line is that score for White.
+        const Board b = parsing_from_fen(e.fen.c_str());
+        EXPECT_EQ(eval_evaluate(&b), e.eval) << e.label;
+        testing::internal::CaptureStdout();
+        eval_evaluate_debug(&b);
+        const std::string report = testing::internal::GetCapturedStdout();
+        const std::string last = "static cp eval white = " + std::to_string(b.side_to_move == black ? -e.eval : e.eval) + "\n";
+        EXPECT_EQ(report.substr(report.size() - last.size()), last) << e.label;
+    }
+    EXPECT_EQ(total, 72u);
+    EXPECT_EQ(success, static_cast<uint32_t>(passed));
+    EXPECT_EQ(fail, 72u - passed);
+    EXPECT_EQ(eval_total_distance, distance);
+    char want[96];
+    std::snprintf(want, sizeof want, "EVAL TESTS %d/72 (total dist = %d) ", passed, distance);
+    EXPECT_EQ(summary, want);
+    EXPECT_EQ(out.substr(out.size() - summary.size() - 1), summary + "\n");
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "board/zobrist.h"
+#include "eval/evaluate.h"
+#include "moves/attacks.h"
+#include "opening/book.h"
+#include "search/transposition.h"
+#include "time_management/time_manager.h"
+#include "uci/commands.h"
+
+namespace {
+
+// "setoption" with the tokens after the command word.
+void setoption(const std::vector<const char*>& tokens) {
+    std::vector<std::string> words(tokens.begin(), tokens.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    uci_cmd_setoption(static_cast<int>(argv.size()), argv.data());
+}
+
+std::string setoption_output(const std::vector<const char*>& tokens) {
+    testing::internal::CaptureStdout();
+    setoption(tokens);
+    return testing::internal::GetCapturedStdout();
+}
+
+void stdout_to_stderr() {
+    std::fflush(stdout);
+    dup2(2, 1);
+}
+
+class OptionsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        attacks_init();
+        zobrist_init();
+    }
+    void TearDown() override {
+        configured_contempt = 0;
+        configured_overhead = 0;
+        is_ponder_enabled = false;
+        opening_book_set_enabled(false);
+    }
+};
+
+TEST_F(OptionsTest, ContemptBounds) {
+    setoption({"name", "Contempt", "value", "-250"});
+    EXPECT_EQ(configured_contempt.load(), -250);
+    setoption({"name", "Contempt", "value", "250"});
+    EXPECT_EQ(configured_contempt.load(), 250);
+    EXPECT_EXIT((stdout_to_stderr(), setoption({"name", "Contempt", "value", "251"})), ::testing::ExitedWithCode(1),
+                "^contempt was too big 251 vs max 250\n$");
+    EXPECT_EXIT((stdout_to_stderr(), setoption({"name", "Contempt", "value", "-251"})), ::testing::ExitedWithCode(1),
+                "^contempt was too small -251 vs min -250\n$");
+}
+
+TEST_F(OptionsTest, MoveOverheadBounds) {
+    setoption({"name", "Move", "Overhead", "value", "50000"});
+    EXPECT_EQ(configured_overhead.load(), 50000);
+    setoption({"name", "Move", "Overhead", "value", "0"});
+    EXPECT_EQ(configured_overhead.load(), 0);
+    EXPECT_EXIT((stdout_to_stderr(), setoption({"name", "Move", "Overhead", "value", "50001"})),
+                ::testing::ExitedWithCode(1), "^overhead was too big 50001 vs max 50000\n$");
+    EXPECT_EXIT((stdout_to_stderr(), setoption({"name", "Move", "Overhead", "value", "-1"})),
+                ::testing::ExitedWithCode(1), "^overhead was too small -1 vs min 0\n$");
+}
+
+TEST_F(OptionsTest, HashBoundsAndSize) {
+    setoption({"name", "Hash", "value", "1"});
+    EXPECT_EQ(size, 65536);
+    setoption({"name", "Hash", "value", "64"});
+    EXPECT_EQ(size, 4194304);
+    EXPECT_EXIT((stdout_to_stderr(), setoption({"name", "Hash", "value", "0"})), ::testing::ExitedWithCode(1),
+                "^hash size was too small 0 vs min 1\n$");
+    EXPECT_EXIT((stdout_to_stderr(), setoption({"name", "Hash", "value", "32767"})), ::testing::ExitedWithCode(1),
+                "^hash size was too big 32767 vs max 32766\n$");
+    // Not a number reads as 0.
+    EXPECT_EXIT((stdout_to_stderr(), setoption({"name", "Hash", "value", "big"})), ::testing::ExitedWithCode(1),
+                "^hash size was too small 0 vs min 1\n$");
+    setoption({"name", "Hash", "value", "1"});
+    EXPECT_EQ(size, 65536);
+}
+
+TEST_F(OptionsTest, ChecksTakeOnlyTheExactWordTrue) {
+    setoption({"name", "Ponder", "value", "true"});
+    EXPECT_TRUE(is_ponder_enabled.load());
+    setoption({"name", "Ponder", "value", "True"});
+    EXPECT_FALSE(is_ponder_enabled.load());
+    // The third word is not read.
+    setoption({"name", "Ponder", "anything", "true"});
+    EXPECT_TRUE(is_ponder_enabled.load());
+    setoption({"name", "Ponder", "value", "1"});
+    EXPECT_FALSE(is_ponder_enabled.load());
+
+    setoption({"name", "OwnBook", "value", "true"});
+    ASSERT_TRUE(enabled);
+    BookEntry* built = openings;
+    ASSERT_NE(built, nullptr);
+    setoption({"name", "OwnBook", "value", "true"});
+    EXPECT_EQ(openings, built);
+    setoption({"name", "OwnBook", "value", "TRUE"});
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(openings, nullptr);
+}
+
+TEST_F(OptionsTest, GrammarThatChangesNothing) {
+    struct Case {
+        std::vector<const char*> tokens;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {{"name", "Contempt", "100"}, ""},
+        {{"nam", "Contempt", "value", "100"}, ""},
+        {{"name", "Contempt", "value", "100", "extra"}, "unknown option 'Contempt'\n"},
+        {{"name", "Style", "value", "100"}, "unknown option 'Style'\n"},
+        {{"name", "contempt", "value", "100"}, "unknown option 'contempt'\n"},
+        // Move Overhead is two words: with four arguments "Move" is the option.
+        {{"name", "Move", "Overhead", "100"}, "unknown option 'Move'\n"},
+        {{"name", "Move", "Overheads", "value", "100"}, "unknown option 'Move'\n"},
+        {{"name", "Move", "Overhead", "value", "100", "ms"}, "unknown option 'Move'\n"},
+        {{"name", "Hash", "value", "100", "a", "b", "c"}, "unknown option 'Hash'\n"},
+    };
+    const int32_t hash_size = size;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printed);
+        EXPECT_EQ(setoption_output(c.tokens), c.printed);
+        EXPECT_EQ(configured_contempt.load(), 0);
+        EXPECT_EQ(configured_overhead.load(), 0);
+        EXPECT_EQ(size, hash_size);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/zobrist.h"
+#include "moves/attacks.h"
+#include "moves/movetext.h"
+#include "search/async.h"
+#include "search/iterative.h"
+#include "search/movepick.h"
+#include "search/transposition.h"
+#include "time_management/time_manager.h"
+
+namespace {
+class IterativeTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        attacks_init();
+        zobrist_init();
+    }
+    void SetUp() override {
+        transpositions_set_hash_size(1);
+        std::memset(movepick_killer1, 0, sizeof movepick_killer1);
+        std::memset(movepick_killer2, 0, sizeof movepick_killer2);
+        async_is_stop_command_given = false;
+        async_is_currently_searching = false;
+    }
+    void TearDown() override {
+        async_is_stop_command_given = false;
+        time_manage_state = 0;
+        allotted_time = -1;
+        start = -1;
+    }
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t begin = 0;
+    for (size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
+        lines.push_back(text.substr(begin, end - begin));
+    return lines;
+}
+
+struct Searched {
+    Move move;
+    std::vector<std::string> lines;
+};
+
+Searched search(const char* fen, int depth) {
+    const Board board = parsing_from_fen(fen);
+    Searched s{};
+    testing::internal::CaptureStdout();
+    s.move = search_iterative(&board, static_cast<uint8_t>(depth), true);
+    s.lines = lines_of(testing::internal::GetCapturedStdout());
+    return s;
+}
+
+// "info depth D score cp S nodes N nps X pv ..." with D, S and the pv checked.
+::testing::AssertionResult is_report(const std::string& line, int depth, const std::string& score,
+                                      const std::string& pv) {
+    const std::regex re("info depth " + std::to_string(depth) + " score cp " + score +
+                        " nodes [0-9]+ nps [0-9]+ pv " + pv);
+    if (std::regex_match(line, re)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "line '" << line << "' is not a depth " << depth << " report with score "
+                                         << score << " and pv " << pv;
+}
+
+Move mv(const char* text) { return parsing_move_from_uci(text); }
+
+constexpr const char* MATE_IN_ONE = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
+constexpr const char* MATED = "6k1/6Q1/6K1/8/8/8/8/8 b - - 0 1";
+constexpr const char* STALEMATE = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+constexpr const char* MIDDLE_GAME = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+}  // namespace
+
+TEST_F(IterativeTest, MateInOneEndsAfterTheFirstIteration) {
+    const Searched s = search(MATE_IN_ONE, 10);
+    ASSERT_EQ(s.lines.size(), 2u);
+    EXPECT_TRUE(is_report(s.lines[0], 1, "10000", "a1a8"));
+    EXPECT_EQ(s.lines[1], "bestmove a1a8");
+    EXPECT_EQ(s.move, mv("a1a8"));
+}
+
+TEST_F(IterativeTest, RootWithoutMovesReportsNone) {
+    struct Case {
+        const char* fen;
+        const char* score;
+    } cases[] = {{MATED, "-10000"}, {STALEMATE, "0"}};
+    for (const Case& c : cases) {
+        const Searched s = search(c.fen, 3);
+        ASSERT_EQ(s.lines.size(), 4u) << c.fen;
+        for (int d = 1; d <= 3; ++d) {
+            EXPECT_TRUE(is_report(s.lines[d - 1], d, c.score, "none"));
+            EXPECT_EQ(s.lines[d - 1].find(" nodes 1 "), s.lines[d - 1].find(" nodes")) << s.lines[d - 1];
+        }
+        EXPECT_EQ(s.lines[3], "bestmove none");
+        EXPECT_EQ(s.move, 0);
+    }
+}
+
+TEST_F(IterativeTest, DepthLimits) {
+    const Searched none = search(MIDDLE_GAME, 0);
+    ASSERT_EQ(none.lines.size(), 1u);
+    EXPECT_EQ(none.lines[0], "bestmove none");
+    EXPECT_EQ(none.move, 0);
+
+    // A root without moves runs through every iteration at no cost.
+    const Searched deep = search(MATED, 200);
+    ASSERT_EQ(deep.lines.size(), 129u);
+    EXPECT_TRUE(is_report(deep.lines[127], 128, "-10000", "none"));
+
+    const Searched two = search(MIDDLE_GAME, 2);
+    ASSERT_EQ(two.lines.size(), 3u);
+    EXPECT_TRUE(is_report(two.lines[0], 1, "-?[0-9]+", "[a-h][1-8][a-h][1-8] ?"));
+    EXPECT_TRUE(is_report(two.lines[1], 2, "-?[0-9]+", "[a-h][1-8][a-h][1-8] [a-h][1-8][a-h][1-8] ?"));
+    EXPECT_EQ(two.lines[2].substr(0, 13), "bestmove " + two.lines[1].substr(two.lines[1].find(" pv ") + 4, 4));
+}
+
+TEST_F(IterativeTest, QuietFormPrintsNothingAndAgrees) {
+    const Board board = parsing_from_fen(MIDDLE_GAME);
+    testing::internal::CaptureStdout();
+    const Move quiet = search_iterative(&board, 5, false);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    transpositions_clear();
+    std::memset(movepick_killer1, 0, sizeof movepick_killer1);
+    std::memset(movepick_killer2, 0, sizeof movepick_killer2);
+    const Searched verbose = search(MIDDLE_GAME, 5);
+    EXPECT_EQ(verbose.move, quiet);
+    EXPECT_NE(quiet, 0);
+    ASSERT_EQ(verbose.lines.size(), 6u);
+    EXPECT_EQ(verbose.lines[5].rfind("bestmove ", 0), 0u);
+}
+
+TEST_F(IterativeTest, SearchStoresTheRootAndLeavesTheCallersBoard) {
+    const Board board = parsing_from_fen(MIDDLE_GAME);
+    const Board before = board;
+    const Move best = search_iterative(&board, 4, false);
+    EXPECT_EQ(std::memcmp(&board, &before, sizeof board), 0);
+    const TranspositionEntry* root = transpositions_probe(board_hash(&board));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->move, best);
+    EXPECT_EQ(root->depth, 4);
+    EXPECT_EQ(root->bound, BOUND_EXACT);
+}
+
+TEST_F(IterativeTest, StopRequestStillCompletesTheFirstIteration) {
+    async_is_stop_command_given = true;
+    async_is_currently_searching = true;
+    const Searched s = search(MIDDLE_GAME, 8);
+    ASSERT_EQ(s.lines.size(), 2u);
+    EXPECT_TRUE(is_report(s.lines[0], 1, "-?[0-9]+", ".*"));
+    EXPECT_NE(s.move, 0);
+    EXPECT_FALSE(async_is_stop_command_given.load());
+    EXPECT_FALSE(async_is_currently_searching.load());
+}
+
+TEST_F(IterativeTest, ClockRulesAndTheirReset) {
+    // A budget whose three quarters are long gone: one iteration only.
+    time_manage_state = 12345;
+    allotted_time = 1000;
+    start = static_cast<int32_t>(static_cast<uint32_t>(time_now_ms()) - 10000u);
+    const Searched short_of_time = search(MIDDLE_GAME, 8);
+    EXPECT_EQ(short_of_time.lines.size(), 2u);
+    EXPECT_EQ(time_manage_state.load(), 0u);
+    EXPECT_EQ(allotted_time.load(), -1);
+    EXPECT_EQ(start.load(), -1);
+
+    // A generous budget leaves the depth limit in charge.
+    time_manage_state = 12345;
+    allotted_time = 100000000;
+    start = time_now_ms();
+    const Searched plenty = search(MIDDLE_GAME, 3);
+    EXPECT_EQ(plenty.lines.size(), 4u);
+    EXPECT_EQ(time_manage_state.load(), 0u);
+
+    // Without a clock-timed search the clock state is left alone.
+    allotted_time = 777;
+    start = 5;
+    search(MIDDLE_GAME, 1);
+    EXPECT_EQ(allotted_time.load(), 777);
+    EXPECT_EQ(start.load(), 5);
+}
+
+TEST_F(IterativeTest, PonderMoveComesFromTheTable) {
+    const Searched s = search(MIDDLE_GAME, 5);
+    const std::string& last_report = s.lines[s.lines.size() - 2];
+    const std::string pv = last_report.substr(last_report.find(" pv ") + 4);
+    ASSERT_GE(pv.size(), 9u);
+    EXPECT_EQ(s.lines.back(), "bestmove " + pv.substr(0, 4) + " ponder " + pv.substr(5, 4));
+}
