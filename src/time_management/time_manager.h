@@ -17,6 +17,11 @@ int32_t time_now_ms();
 
 // Budget from the "go" arguments, then the search (or an immediate answer).
 MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n);
+// The budget in milliseconds for the "go" arguments (-1: no usable clock),
+// with the random jitter drawn from the given generator.
+int32_t time_management_budget(const Board* board, char** arguments, int n, int (*jitter)());
+// The budget left after "ponderhit", elapsed milliseconds into the ponder search.
+int32_t time_management_ponderhit_budget(int32_t allotted, int32_t elapsed);
 // Range-checked setter for Move Overhead (fatal outside 0 .. 50000).
 void time_management_set_overhead(long value);
 // Arms the stop timer for the search of the position with the given key.

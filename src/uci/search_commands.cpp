@@ -26,9 +26,6 @@
 #include "uci/output.h"
 #include "uci/uci.h"
 
-// Defined with the time manager.
-int32_t time_management_ponderhit_budget(int32_t allotted, int32_t elapsed);
-
 namespace {
 
 // An argument that merely starts with the letters counts as the word.

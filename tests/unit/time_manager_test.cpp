@@ -12,9 +12,6 @@
 #include "search/async.h"
 #include "time_management/time_manager.h"
 
-// Defined with the time manager; the draw of rand() is passed in.
-int32_t time_management_budget(const Board* board, char** arguments, int n, int (*jitter)());
-int32_t time_management_ponderhit_budget(int32_t allotted, int32_t elapsed);
 
 namespace {
 
