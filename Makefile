@@ -5,6 +5,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 
+.NOTPARALLEL:
 .PHONY: build run test test-release test-asan test-tsan test-e2e bench clean
 
 build:
@@ -29,11 +30,10 @@ test-tsan:
 	$(CMAKE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVIK_SANITIZE=thread
 	$(CMAKE) --build build-tsan -j $(JOBS)
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L threads
+	cd tests/e2e && npm ci --no-audit --no-fund --silent && TSAN_OPTIONS=halt_on_error=1 node run_games.js ../../build-tsan/talvik --quick
 
 test-e2e: build
-	@if [ -f tests/e2e/package.json ]; then \
-		cd tests/e2e && npm ci --no-audit --no-fund --silent && node run_games.js ../../build/talvik; \
-	fi
+	cd tests/e2e && npm ci --no-audit --no-fund --silent && node run_games.js ../../build/talvik
 
 bench: build
 	@for b in build/bench_*; do [ -x "$$b" ] && "$$b"; done
