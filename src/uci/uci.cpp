@@ -25,6 +25,7 @@
 // +------------+------------------------------------+-------------------------+
 #include "uci/uci.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "uci/commands.h"
@@ -89,6 +90,9 @@ bool uci_handlecommand(char* line) {
             if (std::strcmp(curr_tokens[i], command.word) != 0) continue;
             if (command.handler == quit_handler) return false;
             command.handler(count - i - 1, curr_tokens.data() + i + 1);
+            // Developer commands print without flushing; an interface reading
+            // a pipe must see every answer without waiting for the next one.
+            std::fflush(stdout);
             return true;
         }
     }
