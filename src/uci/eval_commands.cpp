@@ -97,7 +97,9 @@ void uci_cmd_eval(int argc, char** argv) {
     if (argc > 1) return;
     const Move move = parsing_move_from_uci(argv[0]);
     if (!is_move_of_side_to_move(curr_board, move)) {
+        // An info line is an answer to the interface: flushed like the others.
         std::printf("info string eval: not a move of the side to move: %s\n", argv[0]);
+        std::fflush(stdout);
         return;
     }
     print_ordering_table(curr_board, move);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <string>
@@ -206,8 +205,7 @@ void expect_report_agrees(const Board& b) {
 }
 
 TEST_F(EvalReportTest, AgreesWithTheEvaluationAlongRandomGames) {
-    const bool sanitized = std::getenv("TALVIK_SANITIZED") && std::getenv("TALVIK_SANITIZED")[0] == '1';
-    const std::vector<Board> positions = random_game_positions(3, sanitized ? 4 : 24, 200);
+    const std::vector<Board> positions = random_game_positions(3, 24, 200);
     int drawish = 0;
     for (const Board& b : positions) {
         expect_report_agrees(b);
