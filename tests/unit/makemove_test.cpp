@@ -135,6 +135,10 @@ uint64_t checked_walk(Board* b, int depth, std::string& path, std::string& fault
     uint64_t leaves = 0;
     for (int i = 0; i < n && fault.empty(); ++i) {
         const Move m = entry_move(list[i]);
+        if (m == 0) {
+            fault = "the code 0 in the list after" + path;
+            break;
+        }
         char text[MOVE_TEXT_SIZE];
         parsing_move_to_text(m, text);
         const size_t path_length = path.size();
@@ -189,7 +193,7 @@ TEST_F(MakemoveTest, EveryNodeOfTheWalksMatchesAFreshCount) {
         const uint64_t leaves = b.side_to_move == white ? checked_walk<white>(&b, depth, path, fault)
                                                         : checked_walk<black>(&b, depth, path, fault);
         EXPECT_EQ(fault, "");
-        if (!shorter) {
+        if (!shorter && fault.empty()) {
             EXPECT_EQ(leaves, c.leaves);
         }
     }

@@ -34,7 +34,8 @@ std::string generated(const char* fen, bool all) {
         EXPECT_EQ(entry_score(list[i]), 0) << "entry " << i;
         char text[MOVE_TEXT_SIZE];
         parsing_move_to_text(entry_move(list[i]), text);
-        out += (i ? " " : "") + std::string(text);
+        if (i) out += ' ';
+        out += text;
     }
     return out;
 }
