@@ -30,8 +30,9 @@ bool parsing_is_valid_move(const Board* board, Move move) {
 }
 
 void parsing_move_to_text(Move move, char out[MOVE_TEXT_SIZE]) {
+    out[4] = out[5] = '\0';
     if (move == 0) {
-        std::memcpy(out, "none", 5);
+        std::memcpy(out, "none", 4);
         return;
     }
     const int from = move_from(move), to = move_to(move);
@@ -39,12 +40,6 @@ void parsing_move_to_text(Move move, char out[MOVE_TEXT_SIZE]) {
     out[1] = static_cast<char>('1' + square_rank(from));
     out[2] = static_cast<char>('a' + square_file(to));
     out[3] = static_cast<char>('1' + square_rank(to));
-    const int promotion = move_promotion(move);
     static constexpr char LETTERS[8] = {0, 'q', 'r', 'b', 'n', 'p', 0, 0};
-    if (LETTERS[promotion]) {
-        out[4] = LETTERS[promotion];
-        out[5] = '\0';
-    } else {
-        out[4] = '\0';
-    }
+    out[4] = LETTERS[move_promotion(move)];
 }
