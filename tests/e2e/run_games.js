@@ -56,8 +56,10 @@ function fullSet() {
   for (const o of ['start', 'reti']) {
     games.push({ group: `Ponder ${blitz.label}`, clock: blitz, opening: o, options: [['Ponder', 'true']], ponder: true });
   }
+  // With movestogo 1 the budget is the whole clock less 20 ms plus the
+  // overhead: like a GUI on a busy machine, this game sets an overhead.
   const mtg = control(40, 10000);
-  games.push({ group: mtg.label, clock: mtg, opening: 'open' });
+  games.push({ group: mtg.label, clock: mtg, opening: 'open', options: [['Move Overhead', 100]] });
   return games.map((g) => ({ cap: PLY_CAP, options: [], ...g }));
 }
 
