@@ -6,15 +6,13 @@
 #include <mutex>
 #include <thread>
 
+#include "search/iterative.h"
 #include "time_management/immediate.h"
 #include "time_management/time_manager.h"
 
 std::atomic<bool> async_is_currently_searching{false};
 std::atomic<bool> async_is_stop_command_given{false};
 
-// Defined with the root search.
-uint16_t search_iterative_run(const Board* board, uint8_t max_depth, bool verbose, bool wait_for_stop);
-void search_hold_until_stopped();
 
 namespace {
 // Every search gets a serial number; a fixed-time timer stops only the

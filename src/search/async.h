@@ -31,6 +31,9 @@ bool search_waits_for_stop();
 // Releases a search that has finished its iterations and waits for the stop flag.
 bool search_release_if_finished();
 
+// Blocks the search thread until the stop flag is set (or a clock is armed).
+void search_hold_until_stopped();
+
 // Sleeps ms milliseconds unless cancelled, then calls action. Timers belong
 // to the search they were armed for and are cancelled when it ends.
 void stopwatch_sleep(long ms, const std::function<void()>& action);

@@ -14,14 +14,6 @@
 
 std::atomic<uint64_t> node_count{0};
 
-// Defined with the node search: the ring index the ply bound counts from.
-extern constinit thread_local uint8_t search_root_history_index;
-// Defined with the search threads: blocks until the stop flag is set.
-void search_hold_until_stopped();
-// The root search with the choice of waiting for "stop" once the iterations
-// end by themselves; the search threads call it.
-uint16_t search_iterative_run(const Board* board, uint8_t max_depth, bool verbose, bool wait_for_stop);
-
 namespace {
 constexpr uint8_t MAX_ITERATIONS = 128;
 constexpr int16_t ROOT_WINDOW = 12345;

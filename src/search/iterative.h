@@ -18,6 +18,10 @@ extern std::atomic<uint64_t> node_count;
 // Searches a copy of board to max_depth (at most 128) and returns the best move.
 uint16_t search_iterative(const Board* board, uint8_t max_depth, bool verbose);
 
+// The same, waiting for the stop flag before answering when the iterations
+// end by themselves and wait_for_stop is set ("go infinite", pondering).
+uint16_t search_iterative_run(const Board* board, uint8_t max_depth, bool verbose, bool wait_for_stop);
+
 // Prints the report of an iteration and fills result; c is the root side to move.
 template <color c>
 void search_set_results(SearchResult* result, Board* board, uint8_t depth, int16_t score, uint16_t move,

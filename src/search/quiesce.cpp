@@ -8,7 +8,6 @@
 #include "search/search_node.h"
 
 // History index of the root of the running search (defined with the node search).
-extern constinit thread_local uint8_t search_root_history_index;
 
 namespace {
 constexpr int16_t QUIESCE_MATED = -10000;

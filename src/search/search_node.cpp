@@ -33,6 +33,26 @@ constexpr MoveListEntry REDUCIBLE_ENTRY_MAX = 0x12BFFFF;
 
 inline int16_t neg(int v) { return static_cast<int16_t>(-v); }
 
+// Starts loading the table slot of the position after move, so the child's
+// probe does not wait for memory while make and the checks run. The key is
+// the usual one (castling-right and en-passant changes aside); a wrong guess
+// only costs a useless load.
+template <color c>
+inline void prefetch_child(const Board* board, Move move) {
+    constexpr color them = color(1 - c);
+    const int from = move_from(move);
+    const int to = move_to(move);
+    const int piece = board->mailbox[from];
+    const int promotion = move_promotion(move);
+    const int victim = board->mailbox[to];
+    const HistoryEntry& current = board->history[board->history_index];
+    uint64_t key = current.hash ^ hashes[ZOBRIST_BLACK_TO_MOVE] ^ zobrist_piece(c, piece, from) ^
+                   zobrist_piece(c, promotion ? promotion : piece, to);
+    if (victim != no_piece) key ^= zobrist_piece(them, victim, to);
+    if (current.en_passant) key ^= zobrist_square(bb_lsb(current.en_passant));
+    __builtin_prefetch(&array[key % static_cast<uint64_t>(size)]);
+}
+
 // A draw is worth -contempt to the side the root search plays, scaled down
 // as material comes off, and +contempt to its opponent.
 template <color c>
@@ -110,6 +130,7 @@ int16_t search_node(Board* board, uint8_t depth, int16_t alpha, int16_t beta, bo
     // Step 6. A forced reply costs no depth and is not stored.
     if (count == 1) {
         const Move move = entry_move(list[0]);
+        prefetch_child<c>(board, move);
         makemove_make<c>(board, move);
         const int16_t score = neg(search_node<them>(board, depth, neg(beta), neg(alpha), null_allowed));
         makemove_takeback<them>(board, move);
@@ -139,6 +160,7 @@ int16_t search_node(Board* board, uint8_t depth, int16_t alpha, int16_t beta, bo
     // Step 12. The first move gets the full window.
     const MoveListEntry first = movepick_pick(list, 0, count);
     Move best_move = entry_move(first);
+    if (depth > 1) prefetch_child<c>(board, best_move);
     makemove_make<c>(board, best_move);
     int16_t score = neg(search_node<them>(board, static_cast<uint8_t>(depth - 1), neg(beta), neg(alpha), false));
     makemove_takeback<them>(board, best_move);
@@ -161,6 +183,7 @@ int16_t search_node(Board* board, uint8_t depth, int16_t alpha, int16_t beta, bo
         const MoveListEntry entry = movepick_pick(list, j, count);
         const Move move = entry_move(entry);
         const int piece = board->mailbox[move_from(move)];
+        if (depth > 1) prefetch_child<c>(board, move);
         makemove_make<c>(board, move);
 
         // Step 13.3.

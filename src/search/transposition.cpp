@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "board/require.h"
 
 TranspositionEntry* array = nullptr;
@@ -54,6 +56,24 @@ uint32_t probe_slot(uint64_t key) {
     return ring_next(natural, WINDOW);
 }
 
+// The table is mapped straight from the kernel: its pages arrive zeroed on
+// first touch, so neither start-up nor a resize walks the whole table, and
+// huge pages (where the kernel offers them on request) spare the probes
+// most of their TLB misses.
+TranspositionEntry* allocate_table(int32_t entries) {
+    const size_t bytes = static_cast<size_t>(entries) * sizeof(TranspositionEntry);
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+    return static_cast<TranspositionEntry*>(p);
+}
+
+void release_table(TranspositionEntry* table, int32_t entries) {
+    if (table) munmap(table, static_cast<size_t>(entries) * sizeof(TranspositionEntry));
+}
+
 char promotion_letter(int promotion) {
     switch (promotion) {
         case 1: return 'q';
@@ -68,11 +88,9 @@ char promotion_letter(int promotion) {
 
 bool transpositions_init() {
     const int32_t entries = static_cast<int32_t>(TT_DEFAULT_MIB) * ENTRIES_PER_MIB;
-    // calloc hands back pages that are already zero: no pass over the whole
-    // table at start-up.
-    auto* table = static_cast<TranspositionEntry*>(std::calloc(static_cast<size_t>(entries), sizeof(TranspositionEntry)));
+    TranspositionEntry* table = allocate_table(entries);
     if (table == nullptr) return false;
-    std::free(array);
+    release_table(array, size);
     array = table;
     size = entries;
     maintenance_freq = size / 24;
@@ -82,8 +100,9 @@ bool transpositions_init() {
 }
 
 void transpositions_free() {
-    std::free(array);
+    release_table(array, size);
     array = nullptr;
+    size = 0;
 }
 
 void transpositions_set_hash_size(long mib) {
@@ -96,13 +115,13 @@ void transpositions_set_hash_size(long mib) {
     const int32_t entries = value * ENTRIES_PER_MIB;
     // The new table comes first, so a failed allocation leaves the old one
     // (and its results) in place.
-    auto* table = static_cast<TranspositionEntry*>(std::calloc(static_cast<size_t>(entries), sizeof(TranspositionEntry)));
+    TranspositionEntry* table = allocate_table(entries);
     if (table == nullptr) {
         std::printf("info string hash size %d MiB could not be allocated\n", value);
         std::fflush(stdout);
         return;
     }
-    std::free(array);
+    release_table(array, size);
     array = table;
     size = entries;
     maintenance_freq = size / 24;

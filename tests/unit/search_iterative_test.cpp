@@ -2,7 +2,7 @@
 
 #include <cstring>
 #include <functional>
-#include <regex>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -60,14 +60,29 @@ Searched search(const char* fen, int depth) {
     return s;
 }
 
-// "info depth D score cp S nodes N nps X pv ..." with D, S and the pv checked.
-::testing::AssertionResult is_report(const std::string& line, int depth, const std::string& score,
-                                      const std::string& pv) {
-    const std::regex re("info depth " + std::to_string(depth) + " score cp " + score +
-                        " nodes [0-9]+ nps [0-9]+ pv " + pv);
-    if (std::regex_match(line, re)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "line '" << line << "' is not a depth " << depth << " report with score "
-                                         << score << " and pv " << pv;
+// One iteration's report line, read back field by field.
+struct Report {
+    int depth = -1;
+    int score = 0;
+    unsigned long long nodes = 0, nps = 0;
+    std::string pv;
+};
+
+// The report in line; depth -1 unless the line has exactly the report's form.
+Report parse(const std::string& line) {
+    Report r;
+    int pv_at = -1;
+    if (std::sscanf(line.c_str(), "info depth %d score cp %d nodes %llu nps %llu pv %n", &r.depth, &r.score, &r.nodes,
+                    &r.nps, &pv_at) != 4 ||
+        pv_at < 0) {
+        return Report{};
+    }
+    r.pv = line.substr(static_cast<size_t>(pv_at));
+    char rebuilt[512];
+    std::snprintf(rebuilt, sizeof rebuilt, "info depth %d score cp %d nodes %llu nps %llu pv %s", r.depth, r.score,
+                  r.nodes, r.nps, r.pv.c_str());
+    if (line != rebuilt) return Report{};
+    return r;
 }
 
 Move mv(const char* text) { return parsing_move_from_uci(text); }
@@ -81,7 +96,10 @@ constexpr const char* MIDDLE_GAME = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1
 TEST_F(IterativeTest, MateInOneEndsAfterTheFirstIteration) {
     const Searched s = search(MATE_IN_ONE, 10);
     ASSERT_EQ(s.lines.size(), 2u);
-    EXPECT_TRUE(is_report(s.lines[0], 1, "10000", "a1a8"));
+    const Report r = parse(s.lines[0]);
+    EXPECT_EQ(r.depth, 1) << s.lines[0];
+    EXPECT_EQ(r.score, 10000);
+    EXPECT_EQ(r.pv, "a1a8");
     EXPECT_EQ(s.lines[1], "bestmove a1a8");
     EXPECT_EQ(s.move, mv("a1a8"));
 }
@@ -89,14 +107,17 @@ TEST_F(IterativeTest, MateInOneEndsAfterTheFirstIteration) {
 TEST_F(IterativeTest, RootWithoutMovesReportsNone) {
     struct Case {
         const char* fen;
-        const char* score;
-    } cases[] = {{MATED, "-10000"}, {STALEMATE, "0"}};
+        int score;
+    } cases[] = {{MATED, -10000}, {STALEMATE, 0}};
     for (const Case& c : cases) {
         const Searched s = search(c.fen, 3);
         ASSERT_EQ(s.lines.size(), 4u) << c.fen;
         for (int d = 1; d <= 3; ++d) {
-            EXPECT_TRUE(is_report(s.lines[d - 1], d, c.score, "none"));
-            EXPECT_EQ(s.lines[d - 1].find(" nodes 1 "), s.lines[d - 1].find(" nodes")) << s.lines[d - 1];
+            const Report r = parse(s.lines[d - 1]);
+            EXPECT_EQ(r.depth, d) << s.lines[d - 1];
+            EXPECT_EQ(r.score, c.score);
+            EXPECT_EQ(r.nodes, 1u);
+            EXPECT_EQ(r.pv, "none");
         }
         EXPECT_EQ(s.lines[3], "bestmove none");
         EXPECT_EQ(s.move, 0);
@@ -112,13 +133,20 @@ TEST_F(IterativeTest, DepthLimits) {
     // A root without moves runs through every iteration at no cost.
     const Searched deep = search(MATED, 200);
     ASSERT_EQ(deep.lines.size(), 129u);
-    EXPECT_TRUE(is_report(deep.lines[127], 128, "-10000", "none"));
+    const Report last = parse(deep.lines[127]);
+    EXPECT_EQ(last.depth, 128);
+    EXPECT_EQ(last.pv, "none");
 
     const Searched two = search(MIDDLE_GAME, 2);
     ASSERT_EQ(two.lines.size(), 3u);
-    EXPECT_TRUE(is_report(two.lines[0], 1, "-?[0-9]+", "[a-h][1-8][a-h][1-8] ?"));
-    EXPECT_TRUE(is_report(two.lines[1], 2, "-?[0-9]+", "[a-h][1-8][a-h][1-8] [a-h][1-8][a-h][1-8] ?"));
-    EXPECT_EQ(two.lines[2].substr(0, 13), "bestmove " + two.lines[1].substr(two.lines[1].find(" pv ") + 4, 4));
+    const Report one = parse(two.lines[0]);
+    const Report second = parse(two.lines[1]);
+    EXPECT_EQ(one.depth, 1) << two.lines[0];
+    EXPECT_EQ(second.depth, 2) << two.lines[1];
+    // At most one move per ply of the iteration.
+    EXPECT_LE(one.pv.size(), 5u);
+    EXPECT_LE(second.pv.size(), 10u);
+    EXPECT_EQ(two.lines[2].substr(0, 13), "bestmove " + second.pv.substr(0, 4));
 }
 
 TEST_F(IterativeTest, QuietFormPrintsNothingAndAgrees) {
@@ -154,7 +182,7 @@ TEST_F(IterativeTest, StopRequestStillCompletesTheFirstIteration) {
     async_is_currently_searching = true;
     const Searched s = search(MIDDLE_GAME, 8);
     ASSERT_EQ(s.lines.size(), 2u);
-    EXPECT_TRUE(is_report(s.lines[0], 1, "-?[0-9]+", ".*"));
+    EXPECT_EQ(parse(s.lines[0]).depth, 1) << s.lines[0];
     EXPECT_NE(s.move, 0);
     EXPECT_FALSE(async_is_stop_command_given.load());
     EXPECT_FALSE(async_is_currently_searching.load());

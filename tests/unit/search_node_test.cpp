@@ -13,7 +13,6 @@
 #include "search/search_node.h"
 #include "search/transposition.h"
 
-extern constinit thread_local uint8_t search_root_history_index;
 
 namespace {
 class SearchNodeTest : public ::testing::Test {

@@ -11,7 +11,6 @@
 #include "search/search_node.h"
 
 // The ring index the ply bound counts from (kept by the root search).
-extern constinit thread_local uint8_t search_root_history_index;
 
 namespace {
 class QuiesceTest : public ::testing::Test {

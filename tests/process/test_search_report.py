@@ -1,0 +1,113 @@
+"""The search's report lines: info, currmove, bestmove, depth limits, and
+the same lines (all but nps) on every run."""
+import re
+import time
+
+from engine import SANITIZED, Session, check, check_eq, finish
+
+WAIT = 300 if SANITIZED else 60
+REPORT = re.compile(r"info depth (\d+) score cp (-?\d+) nodes (\d+) nps (\d+) pv (.*)")
+MATED = "position fen 6k1/6Q1/6K1/8/8/8/8/8 b - - 0 1"
+STALEMATE = "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"
+
+
+def bestmove_count(session):
+    return sum(1 for l in session.lines if l.startswith("bestmove"))
+
+
+def searched(*commands):
+    """Sends the commands, each "go" waiting for its bestmove; returns the
+    info and bestmove lines and the exit status."""
+    s = Session()
+    for c in commands:
+        want = bestmove_count(s) + 1
+        s.send(c)
+        if c.startswith("go"):
+            deadline = time.monotonic() + WAIT
+            while bestmove_count(s) < want and time.monotonic() < deadline and s.proc.poll() is None:
+                s.wait_for(lambda l: False, 0.01)
+            check(c + ": answered", bestmove_count(s) >= want, "\n".join(s.lines[-10:]))
+    s.send("quit")
+    code = s.close(WAIT)
+    return [l for l in s.lines if l.startswith(("info", "bestmove"))], code
+
+
+def reports(lines):
+    return [REPORT.fullmatch(l) for l in lines if l.startswith("info depth") and " score " in l]
+
+
+def formats():
+    lines, code = searched("position startpos", "go depth 4")
+    check_eq("depth 4: exit status", code, 0)
+    rs = reports(lines)
+    check_eq("depth 4: one report per iteration", [int(r.group(1)) if r else None for r in rs], [1, 2, 3, 4])
+    for r in rs:
+        if r:
+            pv = r.group(5).rstrip(" ").split(" ")
+            check("pv moves", all(re.fullmatch(r"[a-h][1-8][a-h][1-8][qrbn]?", m) for m in pv), r.group(0))
+            check("pv at most depth moves", len(pv) <= int(r.group(1)), r.group(0))
+    last = rs[-1]
+    pv = last.group(5).split(" ") if last else []
+    want = f"bestmove {pv[0]} ponder {pv[1]}" if len(pv) > 1 else f"bestmove {pv[0] if pv else '?'}"
+    check_eq("bestmove follows the last pv", lines[-1], want)
+
+    # A root without moves: every iteration reports "none", nodes 1.
+    for position, score in ((MATED, "-10000"), (STALEMATE, "0")):
+        lines, _ = searched(position, "go depth 3")
+        check_eq(position + ": reports", [(r.group(1), r.group(2), r.group(3), r.group(5)) for r in reports(lines) if r],
+                 [(str(d), score, "1", "none") for d in (1, 2, 3)])
+        check_eq(position + ": bestmove", lines[-1], "bestmove none")
+
+    # Depth 0 searches nothing; 200 is capped at 128; 300 reads as 44 (8 bits).
+    for go, depth in (("go depth 0", 0), ("go depth 200", 128), ("go depth 300", 44)):
+        lines, _ = searched(MATED, go)
+        depths = [int(r.group(1)) for r in reports(lines) if r]
+        check_eq(go + ": iterations", depths, list(range(1, depth + 1)))
+        check_eq(go + ": bestmove", lines[-1], "bestmove none")
+
+
+def currmove_lines():
+    # After an iteration of more than 2,500,000 nodes the next one names each
+    # root move after the first as it starts on it.
+    lines, _ = searched("position startpos", "go depth 13")
+    big = None
+    for i, l in enumerate(lines):
+        r = REPORT.fullmatch(l)
+        if r and int(r.group(3)) > 2500000:
+            big = (i, int(r.group(1)))
+            break
+    check("currmove: some iteration above 2,500,000 nodes", big is not None, "\n".join(lines))
+    if not big:
+        return
+    i, d = big
+    before = [l for l in lines[:i] if " currmove " in l]
+    check_eq("currmove: none before the big iteration", before, [])
+    after = [l for l in lines[i + 1:] if " currmove " in l]
+    if d < 13:
+        numbers = [int(re.fullmatch(rf"info depth {d + 1} currmove [a-h][1-8][a-h][1-8] currmovenumber (\d+)", l).group(1))
+                   if re.fullmatch(rf"info depth {d + 1} currmove \S+ currmovenumber \d+", l) else -1
+                   for l in after if l.startswith(f"info depth {d + 1} ")]
+        check_eq("currmove: moves 2 to 20 of the next iteration", numbers, list(range(2, 21)))
+
+
+def determinism():
+    script = ("position startpos", "go depth 7",
+              "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", "go depth 6",
+              "position startpos moves e2e4 e7e5 g1f3", "go depth 6")
+    runs = []
+    for _ in range(2):
+        lines, code = searched(*script)
+        check_eq("determinism: exit status", code, 0)
+        runs.append([re.sub(r" nps \d+", " nps _", l) for l in lines])
+    check_eq("determinism: identical lines but nps", runs[0], runs[1])
+    check_eq("determinism: three answers", len([l for l in runs[0] if l.startswith("bestmove")]), 3)
+
+
+def main():
+    formats()
+    currmove_lines()
+    determinism()
+    finish()
+
+
+main()

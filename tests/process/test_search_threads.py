@@ -1,0 +1,170 @@
+"""Searches on their own thread: stop, restarts, isready and quit while a
+search runs, fixed-time searches. Runs under ThreadSanitizer too."""
+import re
+import time
+
+from engine import SANITIZED, Session, check, check_eq, finish, run_body
+
+WAIT = 120 if SANITIZED else 30
+MIDDLE_GAME = "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"
+# Ra8 mates at once: the iterations end by themselves after the first one.
+MATE_IN_ONE = "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"
+
+
+class Engine(Session):
+    """A session that reads on from a mark, so each step sees only new lines."""
+
+    def __init__(self, *setup):
+        super().__init__()
+        self.mark = 0
+        for line in setup:
+            self.send(line)
+
+    def expect(self, name, predicate, timeout=WAIT):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self._pump()
+            for i in range(self.mark, len(self.lines)):
+                if predicate(self.lines[i]):
+                    self.mark = i + 1
+                    return self.lines[i]
+            if self.proc.poll() is not None:
+                self._pump()
+                if not any(predicate(l) for l in self.lines[self.mark:]):
+                    break
+            time.sleep(0.002)
+        check(name, False, "no matching line; last lines:\n" + "\n".join(self.lines[-20:]))
+        return None
+
+    def since(self, start):
+        return self.lines[start:]
+
+    def sync(self, name):
+        """Waits for "readyok"; returns the lines printed since the mark."""
+        start = self.mark
+        self.send("isready")
+        self.expect(name + ": readyok", lambda l: l == "readyok")
+        return self.lines[start:self.mark - 1]
+
+    def quit(self, name, timeout=WAIT):
+        self.send("quit")
+        check_eq(name + ": exit status", self.close(timeout), 0)
+
+
+def bestmoves(lines):
+    return [l for l in lines if l.startswith("bestmove")]
+
+
+def is_bestmove(line):
+    return line.startswith("bestmove")
+
+
+def depth_report(d):
+    return lambda l: l.startswith(f"info depth {d} score ")
+
+
+def fixed_time():
+    e = Engine("position startpos", "go movetime 300")
+    first = e.expect("movetime: bestmove", is_bestmove)
+    check("movetime: a move", first is not None and re.fullmatch(r"bestmove [a-h][1-8][a-h][1-8]( ponder \S+)?", first),
+          str(first))
+    # The timer belongs to that search: nothing more comes, and the next
+    # search runs to its own depth.
+    e.send("go depth 3")
+    e.expect("after movetime: depth 3", depth_report(3))
+    e.expect("after movetime: bestmove", is_bestmove)
+    check_eq("movetime: one bestmove per go", len(bestmoves(e.lines)), 2)
+
+    # A time of 0 still completes the first iteration.
+    e.send("go movetime 0")
+    line = e.expect("movetime 0: bestmove", is_bestmove)
+    check("movetime 0: a real move", line is not None and line != "bestmove none", str(line))
+    e.quit("movetime")
+
+
+def stop_and_restart():
+    e = Engine(MIDDLE_GAME, "go infinite")
+    e.expect("infinite: iteration 3", depth_report(3))
+    check_eq("infinite: no bestmove before stop", bestmoves(e.sync("infinite")), [])
+    e.send("stop")
+    e.expect("infinite: bestmove after stop", is_bestmove)
+
+    # "stop" straight after "go": the first iteration is complete all the same.
+    start = e.mark
+    e.send("go infinite")
+    e.send("stop")
+    e.expect("early stop: bestmove", is_bestmove)
+    check("early stop: iteration 1 reported", any(depth_report(1)(l) for l in e.since(start)), "")
+
+    # A "go" during a search: the running one answers, then the new one runs.
+    start = e.mark
+    e.send("go infinite")
+    e.expect("restart: searching", depth_report(2))
+    e.send("go depth 4")
+    e.expect("restart: first bestmove", is_bestmove)
+    e.expect("restart: depth 4", depth_report(4))
+    e.expect("restart: second bestmove", is_bestmove)
+    lines = e.sync("restart")
+    check_eq("restart: nothing after the second answer", bestmoves(lines), [])
+    check_eq("restart: one bestmove per go", len(bestmoves(e.since(start))), 2)
+
+    # "stop" with nothing running leaves no stop behind for the next search.
+    e.send("stop")
+    check_eq("idle stop prints nothing", e.sync("idle stop"), [])
+    e.send("go depth 3")
+    e.expect("after idle stop: depth 3", depth_report(3))
+    e.expect("after idle stop: bestmove", is_bestmove)
+    e.quit("stop")
+
+
+def isready_and_quit_during_search():
+    e = Engine(MIDDLE_GAME, "go infinite")
+    e.expect("busy: searching", depth_report(2))
+    before = e.mark
+    sent = time.monotonic()
+    lines = e.sync("busy")
+    check("isready answered while searching", time.monotonic() - sent < WAIT / 2, "")
+    check_eq("isready: no bestmove", bestmoves(lines), [])
+    check("isready: search still running", e.mark > before, "")
+    # "quit" stops the search, which answers, and the process ends cleanly.
+    e.send("quit")
+    check_eq("quit during search: exit status", e.close(WAIT), 0)
+    check_eq("quit during search: one bestmove", len(bestmoves(e.lines)), 1)
+
+    # End of input during a search does the same.
+    out, code = run_body([MIDDLE_GAME, "go infinite"])
+    check_eq("end of input: exit status", code, 0)
+    check_eq("end of input: one bestmove", len(bestmoves(out.splitlines())), 1)
+
+
+def infinite_waits_for_stop():
+    # The mate ends the iterations, but "go infinite" answers only when told.
+    e = Engine(MATE_IN_ONE, "go infinite")
+    e.expect("mate: first iteration", lambda l: l.startswith("info depth 1 score cp 10000 "))
+    check_eq("mate: no bestmove yet", bestmoves(e.sync("mate")), [])
+    time.sleep(0.3)
+    lines = e.sync("mate later")
+    check_eq("mate: still no bestmove", bestmoves(lines), [])
+    check_eq("mate: no second iteration", [l for l in lines if l.startswith("info depth")], [])
+    # "do" would wait for ever on this search: it refuses instead.
+    e.send("do")
+    e.expect("do refuses", lambda l: l == "info string do: search still running, send stop first")
+    e.send("stop")
+    check_eq("mate: bestmove after stop", e.expect("mate: bestmove", is_bestmove), "bestmove a1a8")
+    e.quit("mate")
+
+    # The same mate with a depth limit answers by itself.
+    e = Engine(MATE_IN_ONE, "go depth 20")
+    check_eq("mate depth 20: bestmove", e.expect("mate depth 20: bestmove", is_bestmove), "bestmove a1a8")
+    e.quit("mate depth")
+
+
+def main():
+    fixed_time()
+    stop_and_restart()
+    isready_and_quit_during_search()
+    infinite_waits_for_stop()
+    finish()
+
+
+main()
