@@ -7,6 +7,7 @@
 #include "board/fen.h"
 #include "board/require.h"
 #include "moves/makemove.h"
+#include "moves/movetext.h"
 #include "moves/perft.h"
 #include "search/async.h"
 #include "search/iterative.h"
@@ -39,6 +40,13 @@ void uci_cmd_do(int argc, char** argv) {
     currmove = MoveFuture();
     const Move move = pending.get();
     search_wait();
+    // The pending move belongs to the position the search started from; a
+    // "position" since then may have replaced it.
+    if (move != 0) {
+        char text[MOVE_TEXT_SIZE];
+        parsing_move_to_text(move, text);
+        require(parsing_is_valid_move(curr_board, move), "illegal move %s\n", text);
+    }
     makemove_makef(curr_board, move);
 }
 
