@@ -150,6 +150,38 @@ inline bitboard pawn_checker_squares(int ksq) {
     else return ((k & NOT_A) >> 9) | ((k & NOT_H) >> 7);
 }
 
+
+// Moves of our free sliders of one kind (bishop: diagonals of bishops and
+// queens; rook: orthogonals of rooks and queens), in increasing square
+// order, read from the attack records instead of scanning the rays again:
+// the records see through the enemy king only, and with us to move no
+// slider of ours attacks it, so they hold exactly the attacks with every
+// piece as occupancy. Records come bishops, knights, rooks, queens, king.
+template <piecetype kind>
+inline void slider_moves_from_records(MoveListEntry*& out, const Side& me, bitboard free_pieces, bitboard targets) {
+    const int bishops = bb_popcount(me.pieces[bishop]);
+    const int knights = bb_popcount(me.pieces[knight]);
+    const int rooks = bb_popcount(me.pieces[rook]);
+    const bitboard own_kind = me.pieces[kind];
+    int kind_index = kind == bishop ? 2 : 2 + bishops + knights;
+    int queen_index = 2 + bishops + knights + rooks;
+    constexpr int first_ray = kind == bishop ? north_east : north;
+    for (bitboard movers = own_kind | me.pieces[queen]; movers;) {
+        const int from = bb_pop_lsb(movers);
+        bitboard attacks;
+        if (own_kind & square_bb(from)) {
+            attacks = me.attack_records[kind_index++].squares;
+        } else {
+            const bitboard* rays = oracle_sliding_attacks[from];
+            attacks = me.attack_records[queen_index++].squares &
+                      (rays[first_ray] | rays[first_ray + 1] | rays[first_ray + 2] | rays[first_ray + 3]);
+        }
+        if (!(free_pieces & square_bb(from))) continue;
+        bitboard to = attacks & targets;
+        while (to) emit(out, from, bb_pop_lsb(to));
+    }
+}
+
 template <color us>
 uint8_t generate_in_check(const Board* b, MoveListEntry* list, int ksq, int checker_type, const Pins& pins) {
     constexpr color them = color(1 - us);
@@ -199,8 +231,8 @@ uint8_t generate_in_check(const Board* b, MoveListEntry* list, int ksq, int chec
     pawn_double_pushes<us>(out, pawns, empty, target);
     pawn_moves<us, PawnDirs<us>::up>(out, pawns, empty & target);
     knight_moves<us>(out, me.pieces[knight] & free_pieces, target & ~own);
-    movegen_add_attacks<bishop>(&out, (me.pieces[bishop] | me.pieces[queen]) & free_pieces, occ, target & ~own);
-    movegen_add_attacks<rook>(&out, (me.pieces[rook] | me.pieces[queen]) & free_pieces, occ, target & ~own);
+    slider_moves_from_records<bishop>(out, me, free_pieces, target & ~own);
+    slider_moves_from_records<rook>(out, me, free_pieces, target & ~own);
     king_moves(out, ksq, ~own & ~op.attacks);
     return static_cast<uint8_t>(out - list);
 }
@@ -303,8 +335,8 @@ uint8_t movegen_generate(const Board* b, MoveListEntry* list) {
 
     // Steps 13 to 15: free pieces.
     knight_moves<us>(out, me.pieces[knight] & free_pieces, slider_targets);
-    movegen_add_attacks<bishop>(&out, diag_movers & free_pieces, occ, slider_targets);
-    movegen_add_attacks<rook>(&out, orth_movers & free_pieces, occ, slider_targets);
+    slider_moves_from_records<bishop>(out, me, free_pieces, slider_targets);
+    slider_moves_from_records<rook>(out, me, free_pieces, slider_targets);
 
     // Step 16: castling, queen side first; the king is not in check here.
     if (all) {

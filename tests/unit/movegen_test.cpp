@@ -7,6 +7,7 @@
 #include "board/fen.h"
 #include "board/zobrist.h"
 #include "moves/attacks.h"
+#include "moves/makemove.h"
 #include "moves/movegen.h"
 #include "moves/movetext.h"
 
@@ -165,6 +166,69 @@ TEST_F(MovegenTest, MostMovesOfAnyPosition) {
     const Board b = parsing_from_fen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");
     MoveListEntry list[MOVE_LIST_CAPACITY];
     EXPECT_EQ((movegen_generate<white, true>(&b, list)), 218);
+}
+
+// The generator reads the slider moves of the side to move from its attack
+// records, which see through the enemy king. That equals the attacks with
+// every piece as occupancy as long as no slider of the side to move attacks
+// the enemy king, which holds in every position reached by legal moves:
+// check it along random games from positions with many sliders.
+TEST_F(MovegenTest, SliderRecordsEqualFullOccupancyAttacks) {
+    const char* fens[] = {
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        "7N/4b1k1/2b2q2/n6n/4B3/1RR5/1K4N1/B5Q1 w - -",
+        "8/2k2q2/3q4/8/8/8/1QK3Q1/8 w - -",
+        "rrN1n1b1/8/1bk5/2Bn4/3K1n2/8/8/RR2N2B w - -",
+    };
+    uint64_t seed = 12345;
+    int checked = 0;
+    for (const char* fen : fens) {
+        for (int game = 0; game < 20; ++game) {
+            Board b = parsing_from_fen(fen);
+            for (int ply = 0; ply < 60; ++ply) {
+                const Side& me = b.sides[b.side_to_move];
+                const bitboard occ = b.sides[white].occupied | b.sides[black].occupied;
+                for (int i = 2; i + 1 < me.attack_record_count; ++i) {
+                    const AttackRecord& r = me.attack_records[i];
+                    if (r.type == knight) continue;
+                    // The i-th record of a type belongs to that type's pieces in square order.
+                    bitboard pieces = me.pieces[r.type];
+                    int k = i;
+                    while (k > 2 && me.attack_records[k - 1].type == r.type) --k;
+                    for (int skip = i - k; skip > 0; --skip) pieces &= pieces - 1;
+                    const int sq = bb_lsb(pieces);
+                    const bitboard full = r.type == bishop ? bishop_attacks(sq, occ)
+                                          : r.type == rook ? rook_attacks(sq, occ)
+                                                           : queen_attacks(sq, occ);
+                    ASSERT_EQ(r.squares, full) << fen << " game " << game << " ply " << ply << " record " << i;
+                    ++checked;
+                }
+                MoveListEntry list[MOVE_LIST_CAPACITY];
+                const int n = movegen_generate_legal(&b, list);
+                if (n == 0) break;
+                seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+                makemove_makef(&b, entry_move(list[(seed >> 33) % n]));
+            }
+        }
+    }
+    EXPECT_GT(checked, 10000);
+}
+
+TEST_F(MovegenTest, AddAttacksWalksPiecesAndTargetsInSquareOrder) {
+    // Bishops on c1 and f1, a blocker on e2: c1 reaches b2 a3 d2 e3 f4 g5 h6,
+    // f1 only g2 h3 and e2; targets keep the squares of ranks 2 and 3.
+    MoveListEntry list[MOVE_LIST_CAPACITY];
+    MoveListEntry* cursor = list;
+    const bitboard occ = square_bb(2) | square_bb(5) | square_bb(12);
+    movegen_add_attacks<bishop>(&cursor, square_bb(2) | square_bb(5), occ, BB_RANKS[1] | BB_RANKS[2]);
+    std::string out;
+    for (MoveListEntry* p = list; p < cursor; ++p) {
+        char text[MOVE_TEXT_SIZE];
+        parsing_move_to_text(entry_move(*p), text);
+        out += out.empty() ? "" : " ";
+        out += text;
+    }
+    EXPECT_EQ(out, "c1b2 c1d2 c1a3 c1e3 f1e2 f1g2 f1h3");
 }
 
 }  // namespace
