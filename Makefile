@@ -2,11 +2,12 @@
 # make test  - builds and runs every test (Release, ASan+UBSan, TSan, games)
 # make build - Release engine alone, as build/talvik
 # make bench - benchmarks (Release)
+# make fuzz  - libFuzzer targets, FUZZ_SECONDS each (default 60)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 
 .NOTPARALLEL:
-.PHONY: build run test test-release test-asan test-tsan test-e2e bench clean
+.PHONY: build run test test-release test-asan test-tsan test-e2e bench fuzz clean
 
 build:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release
@@ -34,6 +35,10 @@ test-tsan:
 
 test-e2e: build
 	cd tests/e2e && npm ci --no-audit --no-fund --silent && node run_games.js ../../build/talvik
+
+# FUZZ_SECONDS per target (default 60); builds with clang and libFuzzer.
+fuzz:
+	bash tests/fuzz/run_fuzz.sh
 
 bench: build
 	@for b in build/bench_*; do [ -x "$$b" ] && "$$b"; done

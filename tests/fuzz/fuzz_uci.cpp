@@ -1,0 +1,246 @@
+// The whole command handler. Each input is a session: its lines go to
+// uci_handlecommand one after another, from the start position, as the
+// command loop hands them over. A fatal input error is caught here (the
+// process would end) and the session goes on from the start position.
+//
+// Commands that could run for long are capped, not left out, by rewriting
+// their arguments before the line is handed over:
+//
+//   perft N                 N above 3 (up to the refused depths) becomes 3
+//   go depth N              the depth N reads as, when above 3, becomes 3
+//   go ... <number>         every number above 20 becomes 20 (movetime,
+//                           time, wtime, btime, winc, binc, movestogo)
+//   go, go infinite, ponder run until the next "go", "stop" or the session's end;
+//                           every other search is waited for before the next line
+//   do                      a search that ends by itself is stopped first
+//   test all|p|s.., bench   become "test e" (the evaluation suite is quick)
+//   setoption .. Hash N     N from 3 to 32766 becomes 2
+//   tt print                only the first full-table print of a session
+//                           prints the whole table; later ones print 16
+//
+// After every line the current position must be a sound Board whose derived
+// knowledge is current, since every later command relies on both.
+//
+// After every session no search or timer is left running, and the options,
+// the clock state, the table and the pending move are back to their start.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/derived.h"
+#include "board/fen.h"
+#include "common.h"
+#include "eval/evaluate.h"
+#include "opening/book.h"
+#include "search/async.h"
+#include "search/transposition.h"
+#include "time_management/time_manager.h"
+#include "uci/uci.h"
+
+namespace {
+
+constexpr const char* COMMAND_WORDS[] = {
+    "go", "stop", "ponderhit", "position", "ucinewgame", "uci", "isready", "quit", "setoption", "d",
+    "info", "do", "perft", "test", "bench", "tt", "eval", "moves", "pf",
+};
+
+constexpr long PERFT_DEPTH_CAP = 3;
+constexpr long PERFT_REFUSED_ABOVE = 64;  // deeper requests are refused at once
+constexpr int GO_DEPTH_CAP = 3;
+constexpr long GO_NUMBER_CAP = 20;
+constexpr int32_t HASH_MIB_CAP = 2;
+constexpr int32_t HASH_MIB_MAX = 32766;
+constexpr int32_t TABLE_ENTRIES_AT_START = 65536;  // Hash 1
+
+struct Session {
+    bool printed_whole_table = false;
+    // The line just capped started a search that ends by itself.
+    bool bounded_search = false;
+};
+
+bool is_trailing_space(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\v' || ch == '\f';
+}
+
+// The tokens the handler will see: split at spaces only, trailing white
+// space removed unless the token is nothing else.
+std::vector<std::string> tokens_of(const std::string& line) {
+    std::vector<std::string> tokens;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ') {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < line.size() && line[end] != ' ') ++end;
+        std::string token = line.substr(i, end - i);
+        size_t keep = token.size();
+        while (keep > 0 && is_trailing_space(token[keep - 1])) --keep;
+        if (keep > 0) token.resize(keep);
+        tokens.push_back(token);
+        i = end;
+    }
+    return tokens;
+}
+
+bool is_command_word(const std::string& token) {
+    for (const char* word : COMMAND_WORDS)
+        if (token == word) return true;
+    return false;
+}
+
+bool begins_with(const std::string& token, const char* prefix) { return token.rfind(prefix, 0) == 0; }
+bool begins_with_digit(const std::string& token) { return !token.empty() && token[0] >= '0' && token[0] <= '9'; }
+long number(const std::string& token) { return std::strtol(token.c_str(), nullptr, 10); }
+
+// True when the token is read as a number larger than cap, either as the
+// long strtol gives or as the 32-bit value the engine keeps of it.
+bool number_above(const std::string& token, long cap) {
+    const char* text = token.c_str();
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text) return false;
+    return value > cap || static_cast<int32_t>(static_cast<uint32_t>(value)) > cap;
+}
+
+void cap_go(std::vector<std::string>& args) {
+    if (args.size() == 2 && args[0] == "depth" && begins_with_digit(args[1])) {
+        if (static_cast<uint8_t>(number(args[1])) > GO_DEPTH_CAP) args[1] = std::to_string(GO_DEPTH_CAP);
+        return;
+    }
+    for (std::string& arg : args)
+        if (number_above(arg, GO_NUMBER_CAP)) arg = std::to_string(GO_NUMBER_CAP);
+}
+
+void cap_setoption(std::vector<std::string>& args) {
+    if (args.size() != 4 || args[0] != "name" || args[1] != "Hash") return;
+    const int32_t mib = static_cast<int32_t>(number(args[3]));
+    if (mib > HASH_MIB_CAP && mib <= HASH_MIB_MAX) args[3] = std::to_string(HASH_MIB_CAP);
+}
+
+void cap_tt(std::vector<std::string>& args, Session& session) {
+    if (args.empty() || !begins_with(args[0], "print")) return;
+    const int32_t n = args.size() > 1 ? static_cast<int32_t>(number(args[1])) : 0;
+    if (n != 0 && n <= size) return;
+    if (!session.printed_whole_table) {
+        session.printed_whole_table = true;
+        return;
+    }
+    args.resize(1);
+    args.push_back("16");
+}
+
+// After capping, every "go" ends by itself but the one-second search of a bare
+// "go", "go infinite" and a pondering search.
+bool ends_by_itself(const std::vector<std::string>& args) {
+    if (args.empty() || begins_with(args[0], "infinite")) return false;
+    for (const std::string& arg : args)
+        if (arg == "ponder") return false;
+    return true;
+}
+
+// Rewrites the arguments of the line's command word; returns the line to hand over.
+std::string capped(const std::string& line, Session& session) {
+    session.bounded_search = false;
+    std::vector<std::string> tokens = tokens_of(line);
+    size_t at = 0;
+    while (at < tokens.size() && !is_command_word(tokens[at])) ++at;
+    if (at == tokens.size()) return line;
+    const std::string command = tokens[at];
+    std::vector<std::string> args(tokens.begin() + static_cast<long>(at) + 1, tokens.end());
+
+    if (command == "perft") {
+        if (!args.empty() && begins_with_digit(args[0])) {
+            const long depth = number(args[0]);
+            if (depth > PERFT_DEPTH_CAP && depth <= PERFT_REFUSED_ABOVE) args[0] = std::to_string(PERFT_DEPTH_CAP);
+        }
+    } else if (command == "go") {
+        cap_go(args);
+        session.bounded_search = ends_by_itself(args);
+    } else if (command == "test" || command == "bench") {
+        const bool suite = command == "bench" ||
+                           (!args.empty() && (begins_with(args[0], "all") || args[0][0] == 's' || args[0][0] == 'p'));
+        if (suite) return "test e";
+    } else if (command == "setoption") {
+        cap_setoption(args);
+    } else if (command == "tt") {
+        cap_tt(args, session);
+    } else if (command == "do" && args.empty()) {
+        // The pending move of a search that ends by itself comes sooner when
+        // it is stopped; one that waits for "stop" is refused by "do" itself.
+        if (async_is_currently_searching.load() && !search_waits_for_stop()) search_async_stop();
+    }
+
+    std::string out;
+    for (size_t i = 0; i < at; ++i) out += tokens[i] + " ";
+    out += command;
+    for (const std::string& arg : args) out += " " + arg;
+    return out;
+}
+
+// Hands one line over; false after "quit".
+bool handle(std::string line) {
+    try {
+        return uci_handlecommand(line.data());
+    } catch (const FuzzFatal&) {
+        // The engine would have ended here; the session goes on from the start.
+        *curr_board = parsing_from_fen(START_FEN);
+        return true;
+    }
+}
+
+void start_up() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    fuzz_init();
+    transpositions_set_hash_size(1);
+    curr_board = new Board();  // lives as long as the process, as in main
+    curr_tokens.reserve(512);
+}
+
+void check_current_position(const std::string& line) {
+    const std::string context = "after '" + line.substr(0, 200) + "'";
+    fuzz_check_board(*curr_board, context.c_str());
+    Board fresh = *curr_board;
+    derived_knowledge_compute(&fresh);
+    const std::string difference = fuzz_derived_difference(fresh, *curr_board);
+    FUZZ_CHECK(difference.empty(), context + ": derived knowledge is stale in " + difference);
+}
+
+// Back to the state of a freshly started engine, with the small table.
+void end_session() {
+    search_stop_and_wait();
+    timers_cancel_all();
+    currmove = MoveFuture();
+    time_manage_state.exchange(0);
+    allotted_time.exchange(-1);
+    start.exchange(-1);
+    is_ponder_enabled.exchange(false);
+    configured_overhead.exchange(0);
+    eval_set_contempt_factor(0);
+    opening_book_set_enabled(false);
+    if (size != TABLE_ENTRIES_AT_START) transpositions_set_hash_size(1);
+    else transpositions_clear();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size_in_bytes) {
+    start_up();
+    Session session;
+    handle("position startpos");
+    fuzz_for_each_line(data, size_in_bytes, [&](const std::string& line) {
+        const bool more = handle(capped(line, session));
+        check_current_position(line);
+        // A search that ends by itself is let run to its end, as it would
+        // between the lines of an interface; the next "go" would cut it short.
+        if (session.bounded_search) search_wait();
+        return more;
+    });
+    end_session();
+    return 0;
+}
