@@ -32,11 +32,13 @@ inline int32_t ms_since(int32_t since) {
 
 // Quiet form of the report: remembers the result and looks up the ponder
 // move, refreshing the table entry after the best move as the printed form does.
+// Fills the result of a reported iteration; the ponder move is the table's
+// move after the best move (the probe refreshes that entry's age).
 template <color c>
-void quiet_set_results(SearchResult* result, Board* board, int16_t score, uint16_t move, long start_ms) {
+void fill_result(SearchResult* result, Board* board, int16_t score, uint16_t move, int32_t elapsed) {
     result->best_move = move;
     result->score = score;
-    result->elapsed_ms = ms_since(static_cast<int32_t>(start_ms));
+    result->elapsed_ms = elapsed;
     result->ponder_move = 0;
     if (move == 0) return;
     makemove_make<c>(board, move);
@@ -44,6 +46,12 @@ void quiet_set_results(SearchResult* result, Board* board, int16_t score, uint16
     makemove_takeback<color(1 - c)>(board, move);
     derived_knowledge_compute(board);
     if (entry) result->ponder_move = entry->move;
+}
+
+// Quiet form of the report: the result alone, nothing printed.
+template <color c>
+void quiet_set_results(SearchResult* result, Board* board, int16_t score, uint16_t move, long start_ms) {
+    fill_result<c>(result, board, score, move, ms_since(static_cast<int32_t>(start_ms)));
 }
 
 template <color c, bool verbose>
@@ -191,17 +199,7 @@ void search_set_results(SearchResult* result, Board* board, uint8_t depth, int16
     derived_knowledge_compute(board);
     std::printf("\n");
     std::fflush(stdout);
-
-    result->best_move = move;
-    result->score = score;
-    result->elapsed_ms = elapsed;
-    result->ponder_move = 0;
-    if (move == 0) return;
-    makemove_make<c>(board, move);
-    const TranspositionEntry* entry = transpositions_probe(board_hash(board));
-    makemove_takeback<color(1 - c)>(board, move);
-    derived_knowledge_compute(board);
-    if (entry) result->ponder_move = entry->move;
+    fill_result<c>(result, board, score, move, elapsed);
 }
 
 template void search_set_results<white>(SearchResult*, Board*, uint8_t, int16_t, uint16_t, long);

@@ -74,6 +74,16 @@ void release_table(TranspositionEntry* table, int32_t entries) {
     if (table) munmap(table, static_cast<size_t>(entries) * sizeof(TranspositionEntry));
 }
 
+// Puts a freshly allocated (zeroed) table of the given size in place of the old one.
+void install_table(TranspositionEntry* table, int32_t entries) {
+    release_table(array, size);
+    array = table;
+    size = entries;
+    maintenance_freq = size / 24;
+    put_counter = 0;
+    put_collisions = 0;
+}
+
 char promotion_letter(int promotion) {
     switch (promotion) {
         case 1: return 'q';
@@ -90,12 +100,7 @@ bool transpositions_init() {
     const int32_t entries = static_cast<int32_t>(TT_DEFAULT_MIB) * ENTRIES_PER_MIB;
     TranspositionEntry* table = allocate_table(entries);
     if (table == nullptr) return false;
-    release_table(array, size);
-    array = table;
-    size = entries;
-    maintenance_freq = size / 24;
-    put_counter = 0;
-    put_collisions = 0;
+    install_table(table, entries);
     return true;
 }
 
@@ -121,12 +126,7 @@ void transpositions_set_hash_size(long mib) {
         std::fflush(stdout);
         return;
     }
-    release_table(array, size);
-    array = table;
-    size = entries;
-    maintenance_freq = size / 24;
-    put_counter = 0;
-    put_collisions = 0;
+    install_table(table, entries);
 }
 
 void transpositions_clear() {

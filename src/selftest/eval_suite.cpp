@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "board/fen.h"
-#include "board/require.h"
 #include "eval/evaluate.h"
 #include "selftest/suite_counters.h"
 
@@ -100,23 +99,11 @@ constexpr EvalCase ENDGAME_PAIRS[][2] = {
 
 // Room for any FEN of the suite and for the FEN written back.
 constexpr int FEN_TEXT_SIZE = 256;
-constexpr int MAX_FEN_FIELDS = 6;
 }  // namespace
 
 void test_eval(const char* label, const char* fen, int16_t lower, int16_t upper) {
     char buffer[FEN_TEXT_SIZE];
-    std::snprintf(buffer, sizeof buffer, "%s", fen);
-    char* parts[MAX_FEN_FIELDS];
-    int count = 0;
-    for (char* p = buffer; count < MAX_FEN_FIELDS;) {
-        while (*p == ' ') ++p;
-        if (!*p) break;
-        parts[count++] = p;
-        while (*p && *p != ' ') ++p;
-        if (*p) *p++ = '\0';
-    }
-    require(count >= 4, "FEN was not comprised of at least 4 parts: '%s'\n", fen);
-    const Board board = parsing_from_fen_parts(parts, count);
+    const Board board = parsing_from_fen(fen);
 
     std::printf("testing %s:\n", label);
     parsing_to_fen(&board, buffer);

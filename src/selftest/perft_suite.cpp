@@ -4,17 +4,14 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 #include "board/fen.h"
-#include "board/require.h"
 #include "moves/perft.h"
 #include "selftest/suite_counters.h"
 
 namespace {
 // Longest list of expected counts one position may carry.
 constexpr int MAX_SUITE_DEPTH = 100;
-constexpr int MAX_FEN_FIELDS = 16;
 
 long long wall_ms() {
     using namespace std::chrono;
@@ -23,18 +20,7 @@ long long wall_ms() {
 }  // namespace
 
 void test_perft(const char* fen, const char* label, ...) {
-    // The FEN reader splits the placement field in place: work on a copy.
-    std::string text(fen);
-    char* fields[MAX_FEN_FIELDS];
-    int count = 0;
-    for (char* p = text.data(); *p != '\0' && count < MAX_FEN_FIELDS;) {
-        while (*p == ' ') *p++ = '\0';
-        if (*p == '\0') break;
-        fields[count++] = p;
-        while (*p != '\0' && *p != ' ') ++p;
-    }
-    require(count >= 4, "FEN was not comprised of at least 4 parts: '%s'\n", fen);
-    const Board board = parsing_from_fen_parts(fields, count);
+    const Board board = parsing_from_fen(fen);
 
     const long long begin = wall_ms();
     std::printf("perft '%s' %s \n", label, fen);

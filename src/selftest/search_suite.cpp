@@ -3,17 +3,14 @@
 #include <chrono>
 #include <cstdio>
 #include <span>
-#include <string>
 
 #include "board/fen.h"
-#include "board/require.h"
 #include "moves/movetext.h"
 #include "search/async.h"
 #include "search/iterative.h"
 #include "selftest/suite_counters.h"
 
 namespace {
-constexpr int MAX_FEN_FIELDS = 16;
 
 struct SearchTest {
     const char* label;
@@ -139,18 +136,7 @@ void print_move_code(uint16_t m) {
 }  // namespace
 
 void test_search(const char* label, const char* expected_move, const char* fen, uint8_t depth) {
-    // The FEN reader splits the placement field in place: work on a copy.
-    std::string text(fen);
-    char* fields[MAX_FEN_FIELDS];
-    int count = 0;
-    for (char* p = text.data(); *p != '\0' && count < MAX_FEN_FIELDS;) {
-        while (*p == ' ') *p++ = '\0';
-        if (*p == '\0') break;
-        fields[count++] = p;
-        while (*p != '\0' && *p != ' ') ++p;
-    }
-    require(count >= 4, "FEN was not comprised of at least 4 parts: '%s'\n", fen);
-    const Board board = parsing_from_fen_parts(fields, count);
+    const Board board = parsing_from_fen(fen);
 
     std::printf("\ntesting %s ...\n", label);
     parsing_printboard(&board);
