@@ -11,6 +11,7 @@
 #include "search/transposition.h"
 #include "time_management/time_manager.h"
 #include "uci/output.h"
+#include "uci/output_lock.h"
 
 std::atomic<uint64_t> node_count{0};
 
@@ -192,6 +193,8 @@ void search_set_results(SearchResult* result, Board* board, uint8_t depth, int16
     const int32_t elapsed = ms_since(static_cast<int32_t>(start_ms));
     const unsigned long long nodes = node_count.load();
     const unsigned long long nps = ((nodes | 1) / (static_cast<uint32_t>(elapsed) | 1ull)) * 1000;
+    {
+    const OutputLock whole_line;
     std::printf("info depth %d score cp %d nodes %llu nps %llu", depth, score, nodes, nps);
     std::printf(" ");
     std::printf("pv ");
@@ -199,6 +202,7 @@ void search_set_results(SearchResult* result, Board* board, uint8_t depth, int16
     derived_knowledge_compute(board);
     std::printf("\n");
     std::fflush(stdout);
+    }
     fill_result<c>(result, board, score, move, elapsed);
 }
 

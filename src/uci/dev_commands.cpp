@@ -15,6 +15,7 @@
 #include "selftest/perft_suite.h"
 #include "selftest/search_suite.h"
 #include "uci/commands.h"
+#include "uci/output_lock.h"
 #include "uci/uci.h"
 
 void uci_cmd_d(int, char**) { parsing_printboard(curr_board); }
@@ -74,11 +75,13 @@ void uci_cmd_test(int argc, char** argv) {
         testsuite_perft();
         testsuite_search(1);
     } else if (argv[0][0] == 'e') {
+        const OutputLock answer;
         testuite_eval();
     } else if (argv[0][0] == 's') {
         search_stop_and_wait();
         testsuite_search(argc > 1 ? static_cast<int>(std::strtol(argv[1], nullptr, 10)) : 1);
     } else if (argv[0][0] == 'p') {
+        const OutputLock answer;
         testsuite_perft();
     }
     std::fflush(stdout);

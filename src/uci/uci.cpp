@@ -29,6 +29,7 @@
 #include <cstring>
 
 #include "uci/commands.h"
+#include "uci/output_lock.h"
 
 Board* curr_board = nullptr;
 std::vector<char*> curr_tokens;
@@ -40,21 +41,33 @@ using Handler = void (*)(int, char**);
 struct Command {
     const char* word;
     Handler handler;
+    // The answer is printed under the output lock; only commands that never
+    // wait for the search may hold it.
+    bool holds_output;
 };
 
 void quit_handler(int, char**) {}
 
 constexpr Command COMMANDS[] = {
-    {"go", uci_cmd_go},         {"stop", uci_cmd_stop},
-    {"ponderhit", uci_cmd_ponderhit}, {"position", uci_cmd_position},
-    {"ucinewgame", uci_cmd_ucinewgame}, {"uci", uci_cmd_uci},
-    {"isready", uci_cmd_isready}, {"quit", quit_handler},
-    {"setoption", uci_cmd_setoption}, {"d", uci_cmd_d},
-    {"info", uci_cmd_info},     {"do", uci_cmd_do},
-    {"perft", uci_cmd_perft},   {"test", uci_cmd_test},
-    {"bench", uci_cmd_bench},   {"tt", uci_cmd_tt},
-    {"eval", uci_cmd_eval},     {"moves", uci_cmd_moves},
-    {"pf", uci_cmd_pf},
+    {"go", uci_cmd_go, false},
+    {"stop", uci_cmd_stop, false},
+    {"ponderhit", uci_cmd_ponderhit, false},
+    {"position", uci_cmd_position, false},
+    {"ucinewgame", uci_cmd_ucinewgame, false},
+    {"uci", uci_cmd_uci, true},
+    {"isready", uci_cmd_isready, true},
+    {"quit", quit_handler, false},
+    {"setoption", uci_cmd_setoption, false},
+    {"d", uci_cmd_d, true},
+    {"info", uci_cmd_info, true},
+    {"do", uci_cmd_do, false},
+    {"perft", uci_cmd_perft, true},
+    {"test", uci_cmd_test, false},
+    {"bench", uci_cmd_bench, false},
+    {"tt", uci_cmd_tt, true},
+    {"eval", uci_cmd_eval, true},
+    {"moves", uci_cmd_moves, true},
+    {"pf", uci_cmd_pf, false},
 };
 
 bool is_trailing_space(char ch) {
@@ -89,7 +102,12 @@ bool uci_handlecommand(char* line) {
         for (const Command& command : COMMANDS) {
             if (std::strcmp(curr_tokens[i], command.word) != 0) continue;
             if (command.handler == quit_handler) return false;
-            command.handler(count - i - 1, curr_tokens.data() + i + 1);
+            if (command.holds_output) {
+                const OutputLock answer;
+                command.handler(count - i - 1, curr_tokens.data() + i + 1);
+            } else {
+                command.handler(count - i - 1, curr_tokens.data() + i + 1);
+            }
             // Developer commands print without flushing; an interface reading
             // a pipe must see every answer without waiting for the next one.
             std::fflush(stdout);
