@@ -57,6 +57,12 @@ TEST_F(OptionsTest, ContemptBounds) {
                 "^contempt was too big 251 vs max 250\n$");
     EXPECT_EXIT((stdout_to_stderr(), setoption({"name", "Contempt", "value", "-251"})), ::testing::ExitedWithCode(1),
                 "^contempt was too small -251 vs min -250\n$");
+    // Values are cut to 32 bits before the range check, as for the other
+    // numeric options: 2^32 reads as 0, 2^32 + 251 as 251.
+    setoption({"name", "Contempt", "value", "4294967296"});
+    EXPECT_EQ(configured_contempt.load(), 0);
+    EXPECT_EXIT((stdout_to_stderr(), setoption({"name", "Contempt", "value", "4294967547"})),
+                ::testing::ExitedWithCode(1), "^contempt was too big 251 vs max 250\n$");
 }
 
 TEST_F(OptionsTest, MoveOverheadBounds) {
