@@ -115,6 +115,8 @@ inline int two_blockers(int ksq, bitboard occ, int& second) {
 // The own piece pinned on ray d of the king, as a one-square set.
 template <int d>
 inline bitboard pin_on_ray(int ksq, bitboard occ, bitboard own, bitboard enemy_sliders) {
+    // Most rays hold no enemy slider of their kind at all.
+    if (!(oracle_sliding_attacks[ksq][d] & enemy_sliders)) return 0;
     int second = 0;
     const int nearer = two_blockers<d>(ksq, occ, second);
     if (nearer < 0) return 0;
@@ -276,11 +278,13 @@ uint8_t movegen_generate(const Board* b, MoveListEntry* list) {
 
     // Checks: every enemy attack record that holds the king counts one checker.
     int checkers = 0, checker_type = no_piece;
-    for (int i = 0; i < op.attack_record_count; ++i)
-        if (op.attack_records[i].squares & square_bb(ksq)) {
-            ++checkers;
-            checker_type = op.attack_records[i].type;
-        }
+    if (op.attacks & square_bb(ksq)) {
+        for (int i = 0; i < op.attack_record_count; ++i)
+            if (op.attack_records[i].squares & square_bb(ksq)) {
+                ++checkers;
+                checker_type = op.attack_records[i].type;
+            }
+    }
 
     MoveListEntry* out = list;
     if (checkers >= 2) {
