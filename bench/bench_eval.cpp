@@ -17,6 +17,8 @@
 #include "moves/movegen.h"
 #include "selftest/eval_suite.h"
 
+#include "random_games.h"
+
 namespace {
 
 // The suite prints every position's FEN after its "testing" line; run it
@@ -47,25 +49,8 @@ std::vector<Board> suite_positions() {
 }
 
 void add_random_games(std::vector<Board>& out, unsigned seed, int games, int plies) {
-    std::mt19937 rng(seed);
-    for (int g = 0; g < games; ++g) {
-        Board b = parsing_from_fen(START_FEN);
-        for (int ply = 0; ply < plies; ++ply) {
-            MoveListEntry list[MOVE_LIST_CAPACITY];
-            const int n = movegen_generate_legal(&b, list);
-            if (n == 0) break;
-            // Captures half of the time, so that games thin out into endgames.
-            int pick = static_cast<int>(rng() % n);
-            if (rng() & 1)
-                for (int i = 0; i < n; ++i)
-                    if (b.mailbox[move_to(entry_move(list[(pick + i) % n]))] != no_piece) {
-                        pick = (pick + i) % n;
-                        break;
-                    }
-            makemove_makef(&b, entry_move(list[pick]));
-            out.push_back(b);
-        }
-    }
+    const std::vector<Board> positions = random_game_positions(seed, games, plies);
+    out.insert(out.end(), positions.begin(), positions.end());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 """Helpers for process-level tests: run the built engine with lines on
 standard input and compare its output and exit status."""
 import os
+import select
 import subprocess
 import sys
 import time
@@ -63,14 +64,21 @@ def finish():
 
 
 class Session:
-    """An engine kept running, for tests that need timing or interleaving."""
+    """An engine kept running, for tests that need timing or interleaving.
+    expect() reads on from a mark: each step sees only lines after the last
+    line it matched."""
 
-    def __init__(self, args=()):
+    wait = 120 if SANITIZED else 30  # default seconds for expect()
+
+    def __init__(self, *setup, args=()):
         self.proc = subprocess.Popen([ENGINE, *args], stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         os.set_blocking(self.proc.stdout.fileno(), False)
         self.buffer = b""
         self.lines = []
+        self.mark = 0
+        for line in setup:
+            self.send(line)
 
     def send(self, line):
         self.proc.stdin.write((line + "\n").encode())
@@ -105,6 +113,31 @@ class Session:
                         return l
                 return None
             time.sleep(0.002)
+        return None
+
+    def _wait_output(self, timeout):
+        select.select([self.proc.stdout], [], [], max(0.0, timeout))
+        self._pump()
+
+    def expect(self, name, predicate, timeout=None):
+        """The first line after the mark that satisfies predicate; the mark
+        moves past it. Records a failure and returns None when none comes."""
+        timeout = self.wait if timeout is None else timeout
+        deadline = time.monotonic() + timeout
+        while True:
+            for i in range(self.mark, len(self.lines)):
+                if predicate(self.lines[i]):
+                    self.mark = i + 1
+                    return self.lines[i]
+            left = deadline - time.monotonic()
+            if left <= 0 or self.proc.poll() is not None:
+                self._pump()
+                if any(predicate(l) for l in self.lines[self.mark:]):
+                    continue
+                break
+            self._wait_output(min(left, 0.05))
+        tail = "\n".join(self.lines[-15:])
+        check(name, False, f"no such line within {timeout:.1f} s; last lines:\n{tail}")
         return None
 
     def close(self, timeout=10):

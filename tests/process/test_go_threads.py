@@ -1,7 +1,6 @@
 """The go / stop / ponderhit layer: clock searches, immediate answers, the
 book, pondering. Runs under ThreadSanitizer too."""
 import re
-import time
 
 from engine import SANITIZED, Session, check, check_eq, finish, run_body
 
@@ -38,28 +37,7 @@ def legal_moves(position):
 class Game(Session):
     """A session that waits for lines after a mark, not from the start."""
 
-    def __init__(self, *setup):
-        super().__init__()
-        self.mark = 0
-        for line in setup:
-            self.send(line)
-
-    def expect(self, name, predicate, timeout=WAIT):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            self._pump()
-            for i in range(self.mark, len(self.lines)):
-                if predicate(self.lines[i]):
-                    self.mark = i + 1
-                    return self.lines[i]
-            if self.proc.poll() is not None:
-                self._pump()
-                if not any(predicate(l) for l in self.lines[self.mark:]):
-                    break
-            time.sleep(0.002)
-        fail_line = "\n".join(self.lines[-20:])
-        check(name, False, f"no matching line; last lines:\n{fail_line}")
-        return None
+    wait = WAIT
 
     def sync(self, name):
         """Every line printed before "isready" was answered."""

@@ -41,7 +41,6 @@ ThreadSanitizer too, with the deadlines stretched.
 """
 import random
 import re
-import select
 import subprocess
 import time
 
@@ -108,34 +107,11 @@ class Engine(Session):
     """A running engine read line by line; expect() looks only at lines
     after the last line it matched."""
 
+    wait = WAIT
+
     def __init__(self, *setup):
-        super().__init__()
-        self.mark = 0
+        super().__init__(*setup)
         self.synced = 0
-        for line in setup:
-            self.send(line)
-
-    def _wait_output(self, timeout):
-        select.select([self.proc.stdout], [], [], max(0.0, timeout))
-        self._pump()
-
-    def expect(self, name, predicate, timeout=WAIT):
-        deadline = time.monotonic() + timeout
-        while True:
-            for i in range(self.mark, len(self.lines)):
-                if predicate(self.lines[i]):
-                    self.mark = i + 1
-                    return self.lines[i]
-            left = deadline - time.monotonic()
-            if left <= 0 or self.proc.poll() is not None:
-                self._pump()
-                if any(predicate(l) for l in self.lines[self.mark:]):
-                    continue
-                break
-            self._wait_output(min(left, 0.05))
-        tail = "\n".join(self.lines[-15:])
-        check(name, False, f"no such line within {timeout:.1f} s; last lines:\n{tail}")
-        return None
 
     def search(self, name, go, timeout=WAIT):
         """Sends one "go" when no other answer is pending; returns its lines

@@ -14,27 +14,7 @@ MATE_IN_ONE = "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"
 class Engine(Session):
     """A session that reads on from a mark, so each step sees only new lines."""
 
-    def __init__(self, *setup):
-        super().__init__()
-        self.mark = 0
-        for line in setup:
-            self.send(line)
-
-    def expect(self, name, predicate, timeout=WAIT):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            self._pump()
-            for i in range(self.mark, len(self.lines)):
-                if predicate(self.lines[i]):
-                    self.mark = i + 1
-                    return self.lines[i]
-            if self.proc.poll() is not None:
-                self._pump()
-                if not any(predicate(l) for l in self.lines[self.mark:]):
-                    break
-            time.sleep(0.002)
-        check(name, False, "no matching line; last lines:\n" + "\n".join(self.lines[-20:]))
-        return None
+    wait = WAIT
 
     def since(self, start):
         return self.lines[start:]

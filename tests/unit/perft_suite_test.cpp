@@ -14,24 +14,10 @@
 #include "moves/attacks.h"
 #include "selftest/suite_counters.h"
 
+#include "captured_output.h"
+
 namespace {
 // "<digits>.<three digits>s\n", the suites' way of printing seconds.
-bool is_seconds_text(const std::string& s) {
-    const size_t dot = s.find('.');
-    if (dot == 0 || dot == std::string::npos || s.size() != dot + 6) return false;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const bool digit = s[i] >= '0' && s[i] <= '9';
-        if (i != dot && i < dot + 4 && !digit) return false;
-    }
-    return s.compare(dot + 4, 2, "s\n") == 0;
-}
-
-std::string captured(const std::function<void()>& f) {
-    testing::internal::CaptureStdout();
-    f();
-    return testing::internal::GetCapturedStdout();
-}
-
 bool sanitized() {
     const char* v = std::getenv("TALVIK_SANITIZED");
     return v != nullptr && std::strcmp(v, "1") == 0;

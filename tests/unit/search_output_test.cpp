@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -14,6 +15,8 @@
 #include "time_management/immediate.h"
 #include "uci/output.h"
 
+#include "captured_output.h"
+
 namespace {
 class SearchOutputTest : public ::testing::Test {
   protected:
@@ -23,12 +26,6 @@ class SearchOutputTest : public ::testing::Test {
     }
     void SetUp() override { transpositions_set_hash_size(1); }
 };
-
-std::string captured(const std::function<void()>& f) {
-    testing::internal::CaptureStdout();
-    f();
-    return testing::internal::GetCapturedStdout();
-}
 
 Move mv(const char* text) { return parsing_move_from_uci(text); }
 
