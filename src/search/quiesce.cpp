@@ -7,8 +7,6 @@
 #include "search/movepick.h"
 #include "search/search_node.h"
 
-// History index of the root of the running search (defined with the node search).
-
 namespace {
 constexpr int16_t QUIESCE_MATED = -10000;
 // Ordering scores below this are captures that probably lose material (the
