@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/types.h"
+#include "moves/attacks.h"
 
 // Weight of one safe attacked square, [piece type]: king, queen, rook, bishop, knight, pawn.
 inline constexpr int16_t ACTIVITYVALUE[6] = {0, 2, 5, 7, 7, 0};
@@ -39,9 +40,8 @@ inline constexpr SquareTable PASSED_WHITE = flip(PASSED_READ);
 struct MaskTable {
     bitboard v[2][64];
 };
-constexpr bitboard file_mask(int f) { return 0x0101010101010101ull << f; }
 constexpr bitboard adjacent_files(int f) {
-    return (f > 0 ? file_mask(f - 1) : 0) | (f < 7 ? file_mask(f + 1) : 0);
+    return (f > 0 ? BB_FILES[f - 1] : 0) | (f < 7 ? BB_FILES[f + 1] : 0);
 }
 // Squares on the ranks strictly ahead of sq, seen from colour c.
 constexpr bitboard ranks_ahead(int c, int sq) {
@@ -54,7 +54,7 @@ constexpr MaskTable build_passed_spans() {
     for (int c = 0; c < 2; ++c)
         for (int sq = 0; sq < 64; ++sq) {
             const int f = square_file(sq);
-            t.v[c][sq] = ranks_ahead(c, sq) & (file_mask(f) | adjacent_files(f));
+            t.v[c][sq] = ranks_ahead(c, sq) & (BB_FILES[f] | adjacent_files(f));
         }
     return t;
 }
