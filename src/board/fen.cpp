@@ -158,7 +158,7 @@ Board parsing_from_fen_parts(char** parts, int count) {
     }
 
     uint8_t clock = 0;
-    if (count >= 5 && parts[4][0] != '-') clock = static_cast<uint8_t>(std::strtol(parts[4], nullptr, 10));
+    if (count >= 5 && parts[4][0] != '-') clock = static_cast<uint8_t>(std::strtoll(parts[4], nullptr, 10));
 
     derived_knowledge_compute(&board);
     const char* reason = unsupported_reason(&board);

@@ -204,7 +204,7 @@ int16_t adjust_for_drawish_endgames(int16_t w, int16_t b, int16_t d) {
     }
 }
 
-void eval_set_contempt_factor(long factor) {
+void eval_set_contempt_factor(int64_t factor) {
     // The option is a 32-bit value, like the other numeric options.
     const int32_t value = static_cast<int32_t>(factor);
     require(value <= 250, "contempt was too big %d vs max %d\n", value, 250);

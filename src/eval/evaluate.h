@@ -13,4 +13,4 @@ int16_t eval_evaluate(const Board* board);
 // Material term from White's point of view, corrected for drawish material pairs.
 int16_t adjust_for_drawish_endgames(int16_t white_material, int16_t black_material, int16_t difference);
 // Range-checked setter for the Contempt option (fatal outside -250 .. 250).
-void eval_set_contempt_factor(long factor);
+void eval_set_contempt_factor(int64_t factor);

@@ -61,7 +61,7 @@ SearchThread current_search;
 
 // Sleeps ms milliseconds (not at all when ms <= 0); false when the timers of
 // that generation were cancelled meanwhile.
-bool sleep_unless_cancelled(long ms, uint64_t generation) {
+bool sleep_unless_cancelled(int64_t ms, uint64_t generation) {
     std::unique_lock lock(registry.mutex);
     if (ms > 0) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -70,7 +70,7 @@ bool sleep_unless_cancelled(long ms, uint64_t generation) {
     return registry.generation == generation;
 }
 
-MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, bool wait_for_stop, bool timed, long ms) {
+MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, bool wait_for_stop, bool timed, int64_t ms) {
     if (async_is_currently_searching.load()) return move_now(0);
     // The previous search has cleared its flags; at most its last line is
     // still being printed.
@@ -103,7 +103,7 @@ MoveFuture search_async_depth(const Board* board, uint8_t depth, bool verbose, b
     return start_search(board, depth, verbose, wait_for_stop, false, 0);
 }
 
-MoveFuture search_async_time(const Board* board, long ms, bool verbose) {
+MoveFuture search_async_time(const Board* board, int64_t ms, bool verbose) {
     return start_search(board, 128, verbose, false, true, ms);
 }
 
@@ -148,7 +148,7 @@ void search_hold_until_stopped() {
     search_is_holding.store(false);
 }
 
-void stopwatch_sleep(long ms, const std::function<void()>& action) {
+void stopwatch_sleep(int64_t ms, const std::function<void()>& action) {
     uint64_t generation;
     {
         std::lock_guard lock(registry.mutex);
@@ -157,7 +157,7 @@ void stopwatch_sleep(long ms, const std::function<void()>& action) {
     if (sleep_unless_cancelled(ms, generation)) action();
 }
 
-void timer_start(long ms, std::function<void()> action) {
+void timer_start(int64_t ms, std::function<void()> action) {
     std::lock_guard lock(registry.mutex);
     // Reap the timers that have fired; their threads are finishing.
     for (auto it = registry.timers.begin(); it != registry.timers.end();) {

@@ -19,7 +19,7 @@ extern std::atomic<bool> async_is_stop_command_given;
 MoveFuture search_async_depth(const Board* board, uint8_t depth, bool verbose, bool wait_for_stop = false);
 // As search_async_depth(board, 128, verbose) plus a timer that stops this
 // search (and no other) after ms milliseconds.
-MoveFuture search_async_time(const Board* board, long ms, bool verbose);
+MoveFuture search_async_time(const Board* board, int64_t ms, bool verbose);
 // Sets the stop flag.
 void search_async_stop();
 // Sets the stop flag only when a search runs, then waits until it has ended.
@@ -36,8 +36,8 @@ void search_hold_until_stopped();
 
 // Sleeps ms milliseconds unless cancelled, then calls action. Timers belong
 // to the search they were armed for and are cancelled when it ends.
-void stopwatch_sleep(long ms, const std::function<void()>& action);
+void stopwatch_sleep(int64_t ms, const std::function<void()>& action);
 // Starts a cancellable timer thread running stopwatch_sleep(ms, action).
-void timer_start(long ms, std::function<void()> action);
+void timer_start(int64_t ms, std::function<void()> action);
 // Wakes every pending timer without running its action and waits for the threads.
 void timers_cancel_all();

@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/mman.h>
-
 #include "board/require.h"
+#include "search/table_memory.h"
 
 TranspositionEntry* array = nullptr;
 int32_t size = 0;
@@ -56,22 +55,13 @@ uint32_t probe_slot(uint64_t key) {
     return ring_next(natural, WINDOW);
 }
 
-// The table is mapped straight from the kernel: its pages arrive zeroed on
-// first touch, so neither start-up nor a resize walks the whole table, and
-// huge pages (where the kernel offers them on request) spare the probes
-// most of their TLB misses.
 TranspositionEntry* allocate_table(int32_t entries) {
-    const size_t bytes = static_cast<size_t>(entries) * sizeof(TranspositionEntry);
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return nullptr;
-#ifdef MADV_HUGEPAGE
-    madvise(p, bytes, MADV_HUGEPAGE);
-#endif
-    return static_cast<TranspositionEntry*>(p);
+    return static_cast<TranspositionEntry*>(
+        table_memory_allocate(static_cast<size_t>(entries) * sizeof(TranspositionEntry)));
 }
 
 void release_table(TranspositionEntry* table, int32_t entries) {
-    if (table) munmap(table, static_cast<size_t>(entries) * sizeof(TranspositionEntry));
+    table_memory_release(table, static_cast<size_t>(entries) * sizeof(TranspositionEntry));
 }
 
 // Puts a freshly allocated (zeroed) table of the given size in place of the old one.
@@ -110,7 +100,7 @@ void transpositions_free() {
     size = 0;
 }
 
-void transpositions_set_hash_size(long mib) {
+void transpositions_set_hash_size(int64_t mib) {
     // The option is a 32-bit value; the messages show its unsigned reading.
     const int32_t value = static_cast<int32_t>(mib);
     const unsigned long shown = static_cast<uint32_t>(value);
@@ -256,7 +246,7 @@ void transpositions_print_line(int index) {
     std::printf(" eval %d\n", e.score);
 }
 
-void transpositions_print_bucket(uint64_t key, long offset) {
+void transpositions_print_bucket(uint64_t key, int64_t offset) {
     // Wrapping the offset first keeps the sum far from overflow for any offset.
     const long long centre = static_cast<long long>(probe_slot(key)) + ring_wrap(offset);
     for (long long d = -4; d <= 4; ++d) {

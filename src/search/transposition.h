@@ -31,7 +31,7 @@ bool transpositions_init();
 void transpositions_free();
 // Range-checked resize for the Hash option (fatal outside 1 .. 32766). When
 // the new table cannot be allocated, reports it and keeps the old one.
-void transpositions_set_hash_size(long mib);
+void transpositions_set_hash_size(int64_t mib);
 void transpositions_clear();
 void transpositions_put(uint64_t key, uint8_t depth, int16_t score, uint16_t move, uint8_t bound);
 // The entry holding key, or nullptr; a hit refreshes the entry's age.
@@ -39,4 +39,4 @@ TranspositionEntry* transpositions_probe(uint64_t key);
 void transpositions_maintenance();
 void transpositions_status();
 void transpositions_print_line(int index);
-void transpositions_print_bucket(uint64_t key, long offset);
+void transpositions_print_bucket(uint64_t key, int64_t offset);

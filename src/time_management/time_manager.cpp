@@ -43,7 +43,7 @@ ClockArguments read_clock(char** arguments, int n) {
                         : std::strcmp(word, "binc") == 0      ? &clock.binc
                         : std::strcmp(word, "movestogo") == 0 ? &clock.movestogo
                                                               : nullptr;
-        if (slot) *slot = wrap32(std::strtol(arguments[i + 1], nullptr, 10));
+        if (slot) *slot = wrap32(std::strtoll(arguments[i + 1], nullptr, 10));
     }
     return clock;
 }
@@ -141,7 +141,7 @@ MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n
     return search_async_depth(board, 128, true);
 }
 
-void time_management_set_overhead(long value) {
+void time_management_set_overhead(int64_t value) {
     const int32_t overhead = static_cast<int32_t>(value);
     require(overhead <= MAX_OVERHEAD_MS, "overhead was too big %d vs max %d\n", overhead, MAX_OVERHEAD_MS);
     require(overhead >= 0, "overhead was too small %d vs min %d\n", overhead, 0);

@@ -23,6 +23,6 @@ int32_t time_management_budget(const Board* board, char** arguments, int n, int 
 // The budget left after "ponderhit", elapsed milliseconds into the ponder search.
 int32_t time_management_ponderhit_budget(int32_t allotted, int32_t elapsed);
 // Range-checked setter for Move Overhead (fatal outside 0 .. 50000).
-void time_management_set_overhead(long value);
+void time_management_set_overhead(int64_t value);
 // Arms the stop timer for the search of the position with the given key.
 void time_management_trigger_timer(int32_t time, uint64_t key);

@@ -52,10 +52,10 @@ void uci_cmd_do(int argc, char** argv) {
 }
 
 void uci_cmd_perft(int argc, char** argv) {
-    long depth = 1;
+    long long depth = 1;
     if (argc > 0) {
         require(argv[0][0] >= '0' && argv[0][0] <= '9', "'%s' was not a digit\n", argv[0]);
-        depth = std::strtol(argv[0], nullptr, 10);
+        depth = std::strtoll(argv[0], nullptr, 10);
     }
     if (depth > PERFT_MAX_DEPTH) {
         // Deeper walks would overrun the history ring and the stack.
@@ -79,7 +79,7 @@ void uci_cmd_test(int argc, char** argv) {
         testuite_eval();
     } else if (argv[0][0] == 's') {
         search_stop_and_wait();
-        testsuite_search(argc > 1 ? static_cast<int>(std::strtol(argv[1], nullptr, 10)) : 1);
+        testsuite_search(argc > 1 ? static_cast<int>(std::strtoll(argv[1], nullptr, 10)) : 1);
     } else if (argv[0][0] == 'p') {
         const OutputLock answer;
         testsuite_perft();

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "board/fen.h"
 #include "board/require.h"
@@ -71,7 +73,7 @@ int find_best_move_operation(char* const tokens[], int n) {
 }
 
 // Searches one position; false when the line is not a best-move test.
-bool run_line(char* line, long ms, bool* solved) {
+bool run_line(char* line, int64_t ms, bool* solved) {
     if (holds_no_move(line)) return false;
     char* tokens[EPD_TOKENS_USED];
     const int n = cut_tokens(line, tokens);
@@ -91,26 +93,31 @@ bool run_line(char* line, long ms, bool* solved) {
     return true;
 }
 
-Score run_file(const char* name, long ms) {
+// Reads the next line whole, however long, with its "\n" when it has one
+// (a line is cut only there: the bytes are read untranslated, CR included);
+// false at the end of the file.
+bool read_line(std::ifstream& file, std::string& line) {
+    if (!std::getline(file, line)) return false;
+    if (!file.eof()) line.push_back('\n');
+    return true;
+}
+
+Score run_file(const char* name, int64_t ms) {
     std::printf("file %s : ", name);
     std::fflush(stdout);
-    FILE* file = std::fopen(name, "r");
-    require(file != nullptr, "file %s not found\n", name);
+    std::ifstream file(name, std::ios::binary);
+    require(file.is_open(), "file %s not found\n", name);
 
     Score score;
-    char* line = nullptr;
-    size_t capacity = 0;
-    // getline reads a line whole, however long; the buffer is reused.
-    while (getline(&line, &capacity, file) != -1) {
+    std::string line;
+    while (read_line(file, line)) {
         bool solved = false;
-        if (!run_line(line, ms, &solved)) continue;
+        if (!run_line(line.data(), ms, &solved)) continue;
         score.correct += solved ? 1 : 0;
         score.lines += 1;
         std::printf("%d", solved ? 1 : 0);
         std::fflush(stdout);
     }
-    std::free(line);
-    std::fclose(file);
     std::printf(" = %ld / %ld\n", static_cast<long>(score.correct), static_cast<long>(score.lines));
     std::fflush(stdout);
     return score;
@@ -120,17 +127,17 @@ Score run_file(const char* name, long ms) {
 
 int epd_run(int argc, char** argv) {
     require(argc >= 5, "illegal argument");
-    const long ms = std::strtol(argv[2], nullptr, 10);
-    const long rounds = std::strtol(argv[3], nullptr, 10);
-    std::printf("ms = %ld\n", ms);
-    std::printf("rounds = %ld\n", rounds);
+    const long long ms = std::strtoll(argv[2], nullptr, 10);
+    const long long rounds = std::strtoll(argv[3], nullptr, 10);
+    std::printf("ms = %lld\n", ms);
+    std::printf("rounds = %lld\n", rounds);
     std::fflush(stdout);
     require(rounds > 0, "illegal argument");
 
     const int32_t start_ms = time_now_ms();
     Score total;
-    for (long round = 1; round <= rounds; ++round) {
-        std::printf("starting round %ld ...\n", round);
+    for (long long round = 1; round <= rounds; ++round) {
+        std::printf("starting round %lld ...\n", round);
         std::fflush(stdout);
         Score round_score;
         for (int i = 4; i < argc; ++i) round_score.add(run_file(argv[i], ms));
@@ -138,8 +145,8 @@ int epd_run(int argc, char** argv) {
                     static_cast<long>(round_score.lines));
         total.add(round_score);
     }
-    std::printf("TOTAL EPD TEST %ld / %ld \n", static_cast<long>(total.correct) / rounds,
-                static_cast<long>(total.lines) / rounds);
+    std::printf("TOTAL EPD TEST %lld / %lld \n", static_cast<long long>(total.correct) / rounds,
+                static_cast<long long>(total.lines) / rounds);
     // The clock is kept in 32 bits: the difference stays right across a wrap.
     const int32_t elapsed_ms = static_cast<int32_t>(static_cast<uint32_t>(time_now_ms()) -
                                                     static_cast<uint32_t>(start_ms));

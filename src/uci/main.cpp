@@ -11,6 +11,7 @@
 #include "search/async.h"
 #include "search/transposition.h"
 #include "uci/epd.h"
+#include "uci/process_setup.h"
 #include "uci/uci.h"
 
 namespace {
@@ -38,15 +39,18 @@ void release_all() {
     curr_tokens.shrink_to_fit();
     opening_book_free();
     transpositions_free();
+    process_teardown();
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+    process_setup();
     attacks_init();
     zobrist_init();
     if (!transpositions_init()) {
         std::printf("info string hash size %ld MiB could not be allocated\n", TT_DEFAULT_MIB);
         std::fflush(stdout);
+        process_teardown();
         return 1;
     }
     curr_board = new Board();

@@ -10,6 +10,7 @@
 // | OwnBook       | check | "true", anything else is false | at once (builds/frees)  |
 // | Contempt      | spin  | -250 .. 250 centipawns         | next search             |
 // +---------------+-------+--------------------------------+-------------------------+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +26,7 @@ namespace {
 
 bool is_exactly(const char* argument, const char* word) { return std::strcmp(argument, word) == 0; }
 
-long number(const char* text) { return std::strtol(text, nullptr, 10); }
+int64_t number(const char* text) { return std::strtoll(text, nullptr, 10); }
 
 void unknown_option(const char* name) {
     std::printf("unknown option '%s'\n", name);

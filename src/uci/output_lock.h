@@ -6,8 +6,13 @@
 #include <cstdio>
 
 struct OutputLock {
+#ifdef _WIN32
+    OutputLock() { _lock_file(stdout); }
+    ~OutputLock() { _unlock_file(stdout); }
+#else
     OutputLock() { flockfile(stdout); }
     ~OutputLock() { funlockfile(stdout); }
+#endif
     OutputLock(const OutputLock&) = delete;
     OutputLock& operator=(const OutputLock&) = delete;
 };

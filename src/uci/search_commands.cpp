@@ -71,11 +71,11 @@ bool answer_from_book() {
 MoveFuture start_search(int argc, char** argv) {
     if (argc == 0) return search_async_time(curr_board, 1000, true);
     if (argc == 2 && is_exactly(argv[0], "depth") && begins_with_digit(argv[1]))
-        return search_async_depth(curr_board, static_cast<uint8_t>(std::strtol(argv[1], nullptr, 10)), true);
+        return search_async_depth(curr_board, static_cast<uint8_t>(std::strtoll(argv[1], nullptr, 10)), true);
     if (begins_with(argv[0], "infinite")) return search_async_depth(curr_board, 128, true, /*wait_for_stop=*/true);
     const bool fixed_time = argc == 2 && begins_with_digit(argv[1]) &&
                             (begins_with(argv[0], "movetime") || begins_with(argv[0], "time"));
-    if (fixed_time) return search_async_time(curr_board, static_cast<int32_t>(std::strtol(argv[1], nullptr, 10)), true);
+    if (fixed_time) return search_async_time(curr_board, static_cast<int32_t>(std::strtoll(argv[1], nullptr, 10)), true);
     return time_management_parse_uci(curr_board, argv, argc);
 }
 

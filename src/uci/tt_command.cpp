@@ -22,7 +22,7 @@ namespace {
 bool starts_with(const char* word, const char* prefix) { return std::strncmp(word, prefix, std::strlen(prefix)) == 0; }
 
 void print_entries(int argc, char** argv) {
-    int32_t n = argc > 1 ? static_cast<int32_t>(std::strtol(argv[1], nullptr, 10)) : 0;
+    int32_t n = argc > 1 ? static_cast<int32_t>(std::strtoll(argv[1], nullptr, 10)) : 0;
     if (n == 0 || n > size) n = size;
     for (int32_t i = 0; i < n; ++i) transpositions_print_line(i);
 }
@@ -53,7 +53,7 @@ void uci_cmd_tt(int argc, char** argv) {
     } else if (starts_with(word, "print")) {
         print_entries(argc, argv);
     } else {
-        const long offset = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 0;
+        const long long offset = argc > 1 ? std::strtoll(argv[1], nullptr, 10) : 0;
         transpositions_print_bucket(board_hash(curr_board), offset);
     }
 }
