@@ -1,47 +1,69 @@
-# make run   - Release build, then the engine at its UCI prompt
-# make test  - builds and runs every test (Release, ASan+UBSan, TSan, games)
-# make build - Release engine alone, as build/talvik
-# make bench - benchmarks (Release)
-# make fuzz  - libFuzzer targets, FUZZ_SECONDS each (default 60)
+# make build     - Release engine alone, as build/talvik (needs only a C++20 compiler and CMake)
+# make run       - make build, then the engine at its UCI prompt
+# make test      - builds and runs every test (Release, clang, ASan+UBSan, TSan, games)
+# make bench     - benchmarks (Release, build/)
+# make fuzz      - libFuzzer targets, FUZZ_SECONDS each (default 60)
+#
+# Each build directory is always configured with the same options:
+#   build/        Release, tests built only where GoogleTest and Python 3 are found
+#   build-test/   Release with tests, warnings as errors
+#   build-clang/  Release with clang++, engine and unit tests, warnings as errors
+#   build-asan/   AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors
+#   build-tsan/   ThreadSanitizer, warnings as errors
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
+TEST_OPTIONS = -DTALVIK_BUILD_TESTS=ON -DTALVIK_WERROR=ON
 
 .NOTPARALLEL:
-.PHONY: build run test test-release test-asan test-tsan test-e2e bench fuzz clean
+.PHONY: build run test test-release test-clang test-asan test-tsan test-e2e \
+	build-test bench fuzz clean
 
 build:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release
-	$(CMAKE) --build build -j $(JOBS)
+	$(CMAKE) --build build -j $(JOBS) --target talvik
 
 run: build
 	./build/talvik
 
-test: test-release test-asan test-tsan test-e2e
+test: test-release test-clang test-asan test-tsan test-e2e
 
-test-release: build
-	cd build && ctest --output-on-failure -j $(JOBS)
+build-test:
+	$(CMAKE) -S . -B build-test -DCMAKE_BUILD_TYPE=Release $(TEST_OPTIONS)
+	$(CMAKE) --build build-test -j $(JOBS)
+
+test-release: build-test
+	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+# Another compiler's warnings and code generation: the engine and the unit tests.
+test-clang:
+	bash tests/tools/need_packages.sh clang++=clang
+	$(CMAKE) -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ $(TEST_OPTIONS)
+	$(CMAKE) --build build-clang -j $(JOBS) --target talvik talvik_unit_tests
+	cd build-clang && ctest --output-on-failure -j $(JOBS) -L unit
 
 test-asan:
-	$(CMAKE) -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVIK_SANITIZE=address,undefined
+	$(CMAKE) -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVIK_SANITIZE=address,undefined $(TEST_OPTIONS)
 	$(CMAKE) --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
 
 test-tsan:
-	$(CMAKE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVIK_SANITIZE=thread
+	$(CMAKE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVIK_SANITIZE=thread $(TEST_OPTIONS)
 	$(CMAKE) --build build-tsan -j $(JOBS)
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L threads
 	cd tests/e2e && npm ci --no-audit --no-fund --silent && TSAN_OPTIONS=halt_on_error=1 node run_games.js ../../build-tsan/talvik --quick
 
-test-e2e: build
-	cd tests/e2e && npm ci --no-audit --no-fund --silent && node run_games.js ../../build/talvik
+test-e2e: build-test
+	cd tests/e2e && npm ci --no-audit --no-fund --silent && node run_games.js ../../build-test/talvik
 
 # FUZZ_SECONDS per target (default 60); builds with clang and libFuzzer.
 fuzz:
 	bash tests/fuzz/run_fuzz.sh
 
-bench: build
+bench:
+	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release
+	$(CMAKE) --build build -j $(JOBS) --target talvik talvik_benches
 	@for b in build/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-test build-clang build-asan build-tsan
