@@ -18,8 +18,8 @@ namespace {
 // Every search gets a serial number; a fixed-time timer stops only the
 // search whose number it carries.
 std::atomic<uint64_t> search_serial{0};
-// The running search was started to wait for "stop" once its iterations end.
-std::atomic<bool> search_started_to_wait{false};
+// How the running search was started to end.
+std::atomic<SearchHold> search_started_hold{SearchHold::none};
 // It has ended its iterations and waits for the stop flag now.
 std::atomic<bool> search_is_holding{false};
 
@@ -70,13 +70,14 @@ bool sleep_unless_cancelled(int64_t ms, uint64_t generation) {
     return registry.generation == generation;
 }
 
-MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, bool wait_for_stop, bool timed, int64_t ms) {
+MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, SearchHold hold, bool timed, int64_t ms) {
     if (async_is_currently_searching.load()) return move_now(0);
     // The previous search has cleared its flags; at most its last line is
     // still being printed.
     if (current_search.thread.joinable()) current_search.thread.join();
 
-    search_started_to_wait.store(wait_for_stop);
+    search_started_hold.store(hold);
+    const bool wait_for_stop = hold != SearchHold::none;
     search_is_holding.store(false);
     async_is_currently_searching.exchange(true);
     async_is_stop_command_given.exchange(false);
@@ -99,12 +100,12 @@ MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, bool wa
 }
 }  // namespace
 
-MoveFuture search_async_depth(const Board* board, uint8_t depth, bool verbose, bool wait_for_stop) {
-    return start_search(board, depth, verbose, wait_for_stop, false, 0);
+MoveFuture search_async_depth(const Board* board, uint8_t depth, bool verbose, SearchHold hold) {
+    return start_search(board, depth, verbose, hold, false, 0);
 }
 
 MoveFuture search_async_time(const Board* board, int64_t ms, bool verbose) {
-    return start_search(board, 128, verbose, false, true, ms);
+    return start_search(board, 128, verbose, SearchHold::none, true, ms);
 }
 
 void search_async_stop() {
@@ -129,7 +130,12 @@ void search_wait() {
 
 bool search_waits_for_stop() {
     // Once a clock timer is armed (ponderhit), the search is bounded again.
-    return async_is_currently_searching.load() && search_started_to_wait.load() && time_manage_state.load() == 0;
+    return async_is_currently_searching.load() && search_started_hold.load() != SearchHold::none &&
+           time_manage_state.load() == 0;
+}
+
+bool search_is_pondering() {
+    return async_is_currently_searching.load() && search_started_hold.load() == SearchHold::ponder;
 }
 
 bool search_release_if_finished() {

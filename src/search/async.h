@@ -12,11 +12,16 @@ using MoveFuture = std::shared_future<uint16_t>;
 extern std::atomic<bool> async_is_currently_searching;
 extern std::atomic<bool> async_is_stop_command_given;
 
+// What a search does once its iterations end by themselves.
+enum class SearchHold : uint8_t {
+    none,        // answers at once
+    until_stop,  // waits for the stop flag before it answers ("go infinite")
+    ponder,      // the same, for the ponder search that "ponderhit" may turn into a timed one
+};
+
 // Starts a search of a copy of board on a thread of its own. When a search is
 // already running it starts nothing and returns a ready future holding 0.
-// With wait_for_stop the search, once its iterations end by themselves,
-// waits for the stop flag before it answers ("go infinite", pondering).
-MoveFuture search_async_depth(const Board* board, uint8_t depth, bool verbose, bool wait_for_stop = false);
+MoveFuture search_async_depth(const Board* board, uint8_t depth, bool verbose, SearchHold hold = SearchHold::none);
 // As search_async_depth(board, 128, verbose) plus a timer that stops this
 // search (and no other) after ms milliseconds.
 MoveFuture search_async_time(const Board* board, int64_t ms, bool verbose);
@@ -28,6 +33,8 @@ void search_stop_and_wait();
 void search_wait();
 // True while a search runs that only "stop" (or "ponderhit") can end.
 bool search_waits_for_stop();
+// True while the search started as a ponder search runs or holds its answer.
+bool search_is_pondering();
 // Releases a search that has finished its iterations and waits for the stop flag.
 bool search_release_if_finished();
 

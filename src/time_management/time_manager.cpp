@@ -119,12 +119,13 @@ MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n
     allotted_time.exchange(allotted);
 
     if (ponder) {
-        if (!is_ponder_enabled.load()) return move_now(0);
         // No timer and no key yet: the search runs unlimited until
-        // "ponderhit" turns it into a timed search or "stop" ends it.
+        // "ponderhit" turns it into a timed search or "stop" ends it. A GUI
+        // may ponder without setting the Ponder option; it is answered the
+        // same way, so that its "stop" gets a "bestmove".
         start.exchange(time_now_ms());
         if (allotted >= MAINTENANCE_MIN_BUDGET_MS) transpositions_maintenance();
-        return search_async_depth(board, 128, true, /*wait_for_stop=*/true);
+        return search_async_depth(board, 128, true, SearchHold::ponder);
     }
 
     if (allotted <= 0) return search_async_depth(board, 3, true);

@@ -118,6 +118,9 @@ Score run_file(const char* name, int64_t ms) {
         std::printf("%d", solved ? 1 : 0);
         std::fflush(stdout);
     }
+    // A file that opens but cannot be read (a directory, a failing disk)
+    // is as unusable as a missing one, wherever the read fails.
+    require(!file.bad(), "file %s not found\n", name);
     std::printf(" = %ld / %ld\n", static_cast<long>(score.correct), static_cast<long>(score.lines));
     std::fflush(stdout);
     return score;

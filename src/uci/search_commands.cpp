@@ -72,7 +72,7 @@ MoveFuture start_search(int argc, char** argv) {
     if (argc == 0) return search_async_time(curr_board, 1000, true);
     if (argc == 2 && is_exactly(argv[0], "depth") && begins_with_digit(argv[1]))
         return search_async_depth(curr_board, static_cast<uint8_t>(std::strtoll(argv[1], nullptr, 10)), true);
-    if (begins_with(argv[0], "infinite")) return search_async_depth(curr_board, 128, true, /*wait_for_stop=*/true);
+    if (begins_with(argv[0], "infinite")) return search_async_depth(curr_board, 128, true, SearchHold::until_stop);
     const bool fixed_time = argc == 2 && begins_with_digit(argv[1]) &&
                             (begins_with(argv[0], "movetime") || begins_with(argv[0], "time"));
     if (fixed_time) return search_async_time(curr_board, static_cast<int32_t>(std::strtoll(argv[1], nullptr, 10)), true);
@@ -97,14 +97,18 @@ void uci_cmd_stop(int, char**) {
 }
 
 void uci_cmd_ponderhit(int, char**) {
-    if (!is_ponder_enabled.load()) return;
+    // With the option off, only the ponder search of a "go ponder" takes a
+    // "ponderhit"; during "go infinite" or with nothing running it does nothing.
+    const bool option_on = is_ponder_enabled.load();
+    if (!option_on && !search_is_pondering()) return;
     // A ponder search that has run out of iterations is only waiting to be
     // told: it answers now, with no clock left armed behind it.
     if (search_release_if_finished()) return;
     if (!async_is_currently_searching.load()) {
+        if (!option_on) return;
         // The ponder search is gone; search afresh. Its "bestmove" is its
         // own answer, so the pending best move stays as it was.
-        (void)search_async_depth(curr_board, 128, true, /*wait_for_stop=*/true);
+        (void)search_async_depth(curr_board, 128, true, SearchHold::until_stop);
     }
 
     const int32_t ponder_start = start.load();

@@ -94,17 +94,21 @@ def test_argument_errors():
         check_eq(f"rounds {rounds}", (body, code), (f"ms = 50\nrounds = {rounds}\nillegal argument", 1))
 
 
-def test_missing_file():
+def test_missing_or_unreadable_file():
+    # A directory opens but cannot be read: it fails as a missing file does.
     missing = os.path.join(tempfile.gettempdir(), "talvik-no-such-file.epd")
-    body, code = epd(50, 1, missing)
-    check_eq("missing file", (body, code),
-             (f"ms = 50\nrounds = 1\nstarting round 1 ...\nfile {missing} : file {missing} not found\n", 1))
-    # A missing second file ends the run after the first file's report.
-    body, code = epd(50, 1, TIMING, missing)
-    head = "ms = 50\nrounds = 1\nstarting round 1 ...\n"
-    tail = f"file {missing} : file {missing} not found\n"
-    m = re.fullmatch(re.escape(head + f"file {TIMING} : ") + r"1[01][01] = [0-3] / 3\n" + re.escape(tail), body)
-    check("missing second file", m and code == 1, f"status {code}:\n{body}")
+    with tempfile.TemporaryDirectory() as directory:
+        for kind, name in (("missing", missing), ("directory", directory)):
+            body, code = epd(50, 1, name)
+            check_eq(f"{kind} file", (body, code),
+                     (f"ms = 50\nrounds = 1\nstarting round 1 ...\nfile {name} : file {name} not found\n", 1))
+            # As a second file it ends the run after the first file's report.
+            body, code = epd(50, 1, TIMING, name)
+            head = "ms = 50\nrounds = 1\nstarting round 1 ...\n"
+            tail = f"file {name} : file {name} not found\n"
+            m = re.fullmatch(re.escape(head + f"file {TIMING} : ") + r"1[01][01] = [0-3] / 3\n" + re.escape(tail),
+                             body)
+            check(f"{kind} second file", m and code == 1, f"status {code}:\n{body}")
 
 
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -"
@@ -158,7 +162,7 @@ if __name__ == "__main__":
     test_two_rounds_average()
     test_every_suite_move_reads()
     test_argument_errors()
-    test_missing_file()
+    test_missing_or_unreadable_file()
     test_fatal_lines()
     test_each_position_gets_its_time()
     finish()

@@ -99,13 +99,11 @@ def answers_without_clock():
     check_eq("one legal move: output", out, "bestmove a1b2\nreadyok\n")
     check_eq("one legal move: exit status", code, 0)
 
-    # Ponder option off: "go ponder" answers nothing and starts nothing.
-    out, code = run_body(["position startpos", "go ponder wtime 100000 btime 100000", "isready", "stop", "isready"])
-    check_eq("go ponder with Ponder off", out, "readyok\nreadyok\n")
-
-    # "stop" with nothing running prints nothing.
-    out, code = run_body(["stop", "isready"])
-    check_eq("stop when idle", out, "readyok\n")
+    # "stop" with nothing running prints nothing, nor does "ponderhit" with
+    # the Ponder option off.
+    for idle in ("stop", "ponderhit"):
+        out, code = run_body([idle, "isready"])
+        check_eq(f"{idle} when idle", out, "readyok\n")
 
 
 def infinite_and_restarts():
@@ -143,45 +141,57 @@ def infinite_and_restarts():
 
 def pondering():
     ponder_on = "setoption name Ponder value true"
+    do_refused = "info string do: search still running, send stop first"
 
-    # Ponder miss: "stop" ends the ponder search, which answers then only.
-    g = Game(ponder_on, "position startpos moves e2e4", "go ponder wtime 5000 btime 5000")
-    g.expect("ponder stop: searching", lambda l: l.startswith("info depth 1 "))
-    check_eq("ponder stop: no bestmove yet", bestmoves(g.sync("ponder stop")), [])
-    g.send("stop")
-    line = g.expect("ponder stop: bestmove", lambda l: l.startswith("bestmove"))
-    if line:
-        check("ponder stop: legal", line.split()[1] in legal_moves("position startpos moves e2e4"), line)
-    g.finish_game("ponder stop")
+    # A GUI may ponder without setting the option: "go ponder" is answered
+    # the same way with the option on and off.
+    for setup in ([ponder_on], []):
+        name = "ponder " + ("on" if setup else "off")
 
-    # Ponder hit on a running search: its clock is armed and it answers by
-    # itself, without "stop".
-    g = Game(ponder_on, "position startpos", "go ponder wtime 5000 btime 5000")
-    g.expect("ponderhit: searching", lambda l: l.startswith("info depth 1 "))
-    g.send("ponderhit")
-    line = g.expect("ponderhit: bestmove by the clock", lambda l: l.startswith("bestmove"))
-    if line:
-        check("ponderhit: legal", line.split()[1] in START_MOVES, line)
-    # The clock state was cleared: a new clock search runs normally.
-    g.send("go wtime 15")
-    g.expect("after ponderhit: depth 3", lambda l: l.startswith("info depth 3 "))
-    g.expect("after ponderhit: bestmove", lambda l: l.startswith("bestmove"))
-    g.sync("ponderhit")
-    check_eq("ponderhit: bestmoves", len(bestmoves(g.lines)), 2)
-    g.finish_game("ponderhit")
+        # Ponder miss: "stop" ends the ponder search, which answers then
+        # only; "do" cannot wait for it.
+        g = Game(*setup, "position startpos moves e2e4", "go ponder wtime 5000 btime 5000")
+        g.expect(f"{name}, stop: searching", lambda l: l.startswith("info depth 1 "))
+        g.send("do")
+        g.expect(f"{name}, stop: do refuses", lambda l: l == do_refused)
+        check_eq(f"{name}, stop: no bestmove yet", bestmoves(g.sync(f"{name}, stop")), [])
+        g.send("stop")
+        line = g.expect(f"{name}, stop: bestmove", lambda l: l.startswith("bestmove"))
+        if line:
+            check(f"{name}, stop: legal", line.split()[1] in legal_moves("position startpos moves e2e4"), line)
+        g.finish_game(f"{name}, stop")
 
-    # A ponder search that has finished its iterations (a mate in one) holds
-    # its answer until "ponderhit" releases it.
-    g = Game(ponder_on, f"position fen {MATE_IN_ONE_FEN}", "go ponder wtime 5000 btime 5000")
-    g.expect("finished ponder: mate found", lambda l: l.startswith("info depth 1 score cp 10000"))
-    check_eq("finished ponder: holds its answer", bestmoves(g.sync("finished ponder")), [])
-    g.send("ponderhit")
-    g.expect("finished ponder: released", lambda l: l.startswith("bestmove a1a8"))
-    g.send("go wtime 15")
-    g.expect("after release: mate again", lambda l: l.startswith("bestmove a1a8"))
-    g.sync("finished ponder")
-    check_eq("finished ponder: bestmoves", len(bestmoves(g.lines)), 2)
-    g.finish_game("finished ponder")
+        # Ponder hit on a running search: its clock is armed and it answers
+        # by itself, without "stop".
+        g = Game(*setup, "position startpos", "go ponder wtime 5000 btime 5000")
+        g.expect(f"{name}, ponderhit: searching", lambda l: l.startswith("info depth 1 "))
+        g.send("ponderhit")
+        line = g.expect(f"{name}, ponderhit: bestmove by the clock", lambda l: l.startswith("bestmove"))
+        if line:
+            check(f"{name}, ponderhit: legal", line.split()[1] in START_MOVES, line)
+        # The clock state was cleared: a new clock search runs normally, and
+        # a late "ponderhit" finds no ponder search to act on.
+        g.send("go wtime 15")
+        g.expect(f"{name}, after ponderhit: depth 3", lambda l: l.startswith("info depth 3 "))
+        g.expect(f"{name}, after ponderhit: bestmove", lambda l: l.startswith("bestmove"))
+        if not setup:
+            g.send("ponderhit")
+        g.sync(f"{name}, ponderhit")
+        check_eq(f"{name}, ponderhit: bestmoves", len(bestmoves(g.lines)), 2)
+        g.finish_game(f"{name}, ponderhit")
+
+        # A ponder search that has finished its iterations (a mate in one)
+        # holds its answer until "ponderhit" releases it.
+        g = Game(*setup, f"position fen {MATE_IN_ONE_FEN}", "go ponder wtime 5000 btime 5000")
+        g.expect(f"{name}, finished: mate found", lambda l: l.startswith("info depth 1 score cp 10000"))
+        check_eq(f"{name}, finished: holds its answer", bestmoves(g.sync(f"{name}, finished")), [])
+        g.send("ponderhit")
+        g.expect(f"{name}, finished: released", lambda l: l.startswith("bestmove a1a8"))
+        g.send("go wtime 15")
+        g.expect(f"{name}, after release: mate again", lambda l: l.startswith("bestmove a1a8"))
+        g.sync(f"{name}, finished")
+        check_eq(f"{name}, finished: bestmoves", len(bestmoves(g.lines)), 2)
+        g.finish_game(f"{name}, finished")
 
     # Ponder hit with a single legal move: the search is stopped at once.
     g = Game(ponder_on, f"position fen {ONE_MOVE_FEN}", "go ponder wtime 5000 btime 5000")

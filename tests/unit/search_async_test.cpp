@@ -72,7 +72,7 @@ TEST_F(SearchAsyncTest, DepthSearchAnswersThroughTheFuture) {
 
 TEST_F(SearchAsyncTest, StartWhileRunningIsDeclined) {
     const Board board = parsing_from_fen(MIDDLE_GAME);
-    const MoveFuture running = search_async_depth(&board, 128, false, true);
+    const MoveFuture running = search_async_depth(&board, 128, false, SearchHold::until_stop);
     EXPECT_TRUE(search_waits_for_stop());
     for (const MoveFuture& declined : {search_async_depth(&board, 3, false), search_async_time(&board, 0, false)}) {
         ASSERT_EQ(declined.wait_for(std::chrono::seconds(0)), std::future_status::ready);
@@ -92,7 +92,7 @@ TEST_F(SearchAsyncTest, FinishedSearchWaitsForStopBeforeAnswering) {
     EXPECT_FALSE(search_release_if_finished()) << "no search runs";
     const Board board = parsing_from_fen(MATE_IN_ONE);
     testing::internal::CaptureStdout();
-    const MoveFuture f = search_async_depth(&board, 128, true, true);
+    const MoveFuture f = search_async_depth(&board, 128, true, SearchHold::until_stop);
     // The mate ends the iterations at once; the search then holds.
     const bool released = eventually([] { return search_release_if_finished(); });
     EXPECT_EQ(f.get(), parsing_move_from_uci("a1a8"));

@@ -10,6 +10,7 @@
 #include "board/zobrist.h"
 #include "moves/attacks.h"
 #include "search/async.h"
+#include "search/transposition.h"
 #include "time_management/time_manager.h"
 
 
@@ -55,6 +56,7 @@ protected:
     static void SetUpTestSuite() {
         attacks_init();
         zobrist_init();
+        transpositions_set_hash_size(1);
     }
     void TearDown() override {
         configured_overhead = 0;
@@ -158,18 +160,34 @@ TEST_F(TimeManagerTest, RealJitterStaysInsideTheWorkedExampleBounds) {
     }
 }
 
-TEST_F(TimeManagerTest, PonderWithTheOptionOffAnswersNothingAndStartsNothing) {
-    Board board = parsing_from_fen(START_FEN);
-    Arguments args("ponder wtime 100000 btime 100000");
-    testing::internal::CaptureStdout();
-    MoveFuture result = time_management_parse_uci(&board, args.argv(), args.argc());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    ASSERT_EQ(result.wait_for(std::chrono::seconds(0)), std::future_status::ready);
-    EXPECT_EQ(result.get(), 0);
-    EXPECT_FALSE(async_is_currently_searching.load());
-    EXPECT_EQ(time_manage_state.load(), 0u);
-    EXPECT_GE(allotted_time.load(), 1794);
-    EXPECT_LE(allotted_time.load(), 2652);
+TEST_F(TimeManagerTest, PonderStartsAnUntimedSearchWithOrWithoutTheOption) {
+    // The budget's divisor is 45 here, 35 with the option's share of the
+    // opponent's time; the jitter spreads each over a range.
+    struct Case {
+        bool option;
+        int32_t min_budget, max_budget;
+    };
+    for (const Case& c : {Case{false, 1794, 2652}, Case{true, 2315, 3407}}) {
+        is_ponder_enabled = c.option;
+        Board board = parsing_from_fen(START_FEN);
+        Arguments args("ponder wtime 100000 btime 100000");
+        testing::internal::CaptureStdout();
+        MoveFuture result = time_management_parse_uci(&board, args.argv(), args.argc());
+        EXPECT_TRUE(search_is_pondering()) << c.option;
+        EXPECT_TRUE(search_waits_for_stop()) << c.option;
+        EXPECT_EQ(time_manage_state.load(), 0u) << c.option;
+        EXPECT_NE(start.load(), -1) << c.option;
+        EXPECT_GE(allotted_time.load(), c.min_budget) << c.option;
+        EXPECT_LE(allotted_time.load(), c.max_budget) << c.option;
+        EXPECT_EQ(result.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout) << c.option;
+        search_stop_and_wait();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(result.get(), 0) << c.option;
+        EXPECT_FALSE(search_is_pondering()) << c.option;
+        EXPECT_NE(out.find("\nbestmove "), std::string::npos) << out;
+        allotted_time = -1;
+        start = -1;
+    }
 }
 
 TEST_F(TimeManagerTest, SingleLegalMoveAnswersAtOnceWithoutTimer) {
