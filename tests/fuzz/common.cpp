@@ -7,7 +7,6 @@
 #include "board/fen.h"
 #include "board/require.h"
 #include "board/zobrist.h"
-#include "eval/piece_tables.h"
 #include "moves/attacks.h"
 #include "moves/makemove.h"
 #include "moves/movegen.h"
@@ -19,30 +18,6 @@ namespace {
     throw FuzzFatal{};
 }
 
-std::string square_name(int sq) {
-    return std::string{static_cast<char>('a' + square_file(sq)), static_cast<char>('1' + square_rank(sq))};
-}
-
-std::string side_difference(const Side& a, const Side& b, int c) {
-    const std::string who = c == white ? "white " : "black ";
-    for (int t = king; t <= pawn; ++t)
-        if (a.pieces[t] != b.pieces[t]) return who + "pieces[" + std::to_string(t) + "]";
-    if (a.phase != b.phase) return who + "phase";
-    if (a.material != b.material) return who + "material";
-    if (a.psqt_mg != b.psqt_mg) return who + "psqt_mg";
-    if (a.psqt_eg != b.psqt_eg) return who + "psqt_eg";
-    return "";
-}
-
-std::string entry_difference(const HistoryEntry& a, const HistoryEntry& b, int index) {
-    const std::string where = "history[" + std::to_string(index) + "].";
-    if (a.hash != b.hash) return where + "hash";
-    if (a.en_passant != b.en_passant) return where + "en_passant";
-    if (a.castling != b.castling) return where + "castling";
-    if (a.captured != b.captured) return where + "captured";
-    if (a.halfmove_clock != b.halfmove_clock) return where + "halfmove_clock";
-    return "";
-}
 }  // namespace
 
 void fuzz_init() {
@@ -90,86 +65,10 @@ std::string fuzz_fen(const Board& board) {
     return fen;
 }
 
-std::string fuzz_board_difference(const Board& a, const Board& b) {
-    if (a.side_to_move != b.side_to_move) return "side_to_move";
-    if (a.root_side != b.root_side) return "root_side";
-    if (a.history_index != b.history_index) return "history_index";
-    for (int c = white; c <= black; ++c) {
-        const std::string d = side_difference(a.sides[c], b.sides[c], c);
-        if (!d.empty()) return d;
-    }
-    const int above = (a.history_index + 1) % HISTORY_SIZE;
-    for (int i = 0; i < HISTORY_SIZE; ++i) {
-        if (i == above) continue;
-        const std::string d = entry_difference(a.history[i], b.history[i], i);
-        if (!d.empty()) return d;
-    }
-    for (int sq = 0; sq < 64; ++sq)
-        if (a.mailbox[sq] != b.mailbox[sq]) return "mailbox[" + square_name(sq) + "]";
-    return "";
-}
-
-std::string fuzz_derived_difference(const Board& a, const Board& b) {
-    for (int c = white; c <= black; ++c) {
-        const Side& x = a.sides[c];
-        const Side& y = b.sides[c];
-        const std::string who = c == white ? "white " : "black ";
-        if (x.occupied != y.occupied) return who + "occupied";
-        if (x.attacks != y.attacks) return who + "attacks";
-        for (int t = king; t <= pawn; ++t)
-            if (x.threats[t] != y.threats[t]) return who + "threats[" + std::to_string(t) + "]";
-        if (x.attack_record_count != y.attack_record_count) return who + "attack_record_count";
-        for (int i = 0; i < x.attack_record_count && i < ATTACK_RECORD_CAPACITY; ++i)
-            if (x.attack_records[i].type != y.attack_records[i].type ||
-                x.attack_records[i].squares != y.attack_records[i].squares)
-                return who + "attack_records[" + std::to_string(i) + "]";
-    }
-    return "";
-}
-
 void fuzz_check_board(const Board& board, const char* context) {
+    const std::string fault = board_check_fault(board);
     // Only a failing check pays for the text.
-    auto where = [&] { return std::string(context) + ": " + fuzz_fen(board) + ": "; };
-    FUZZ_CHECK(board.side_to_move <= black, where() + "side to move");
-    bitboard seen = 0;
-    for (int c = white; c <= black; ++c)
-        for (int t = king; t <= pawn; ++t) {
-            const bitboard pieces = board.sides[c].pieces[t];
-            FUZZ_CHECK((seen & pieces) == 0, where() + "two pieces on one square");
-            seen |= pieces;
-        }
-    for (int sq = 0; sq < 64; ++sq) {
-        const int t = board.mailbox[sq];
-        if (t == no_piece) {
-            FUZZ_CHECK(!(seen & square_bb(sq)), where() + "mailbox empty on an occupied " + square_name(sq));
-            continue;
-        }
-        FUZZ_CHECK(t < no_piece, where() + "mailbox holds " + std::to_string(t) + " on " + square_name(sq));
-        const bitboard bit = square_bb(sq);
-        FUZZ_CHECK((board.sides[white].pieces[t] | board.sides[black].pieces[t]) & bit,
-                   where() + "mailbox and bitboards disagree on " + square_name(sq));
-    }
-    FUZZ_CHECK(board_hash(&board) == zobrist_full_hash(&board), where() + "stored hash differs from the full hash");
-    for (int c = white; c <= black; ++c) {
-        const Side& s = board.sides[c];
-        int phase = 0, material = 0;
-        for (int t = queen; t <= pawn; ++t) {
-            phase += bb_popcount(s.pieces[t]) * EVAL_PHASE[t];
-            material += bb_popcount(s.pieces[t]) * EVAL_PIECE[t];
-        }
-        FUZZ_CHECK(s.phase == static_cast<uint8_t>(phase), where() + "phase is not the fresh count");
-        FUZZ_CHECK(s.material == static_cast<int16_t>(material), where() + "material is not the fresh count");
-        FUZZ_CHECK(s.psqt_mg == static_cast<int16_t>(eval_count_psqt(&s, MG_PIECETABLE[c])),
-                   where() + "psqt_mg is not the fresh count");
-        FUZZ_CHECK(s.psqt_eg == static_cast<int16_t>(eval_count_psqt(&s, EG_PIECETABLE[c])),
-                   where() + "psqt_eg is not the fresh count");
-        FUZZ_CHECK(s.attack_record_count <= ATTACK_RECORD_CAPACITY, where() + "attack records overran");
-    }
-    const HistoryEntry& e = board_current(&board);
-    const bitboard rook_homes = square_bb(0) | square_bb(7) | square_bb(56) | square_bb(63);
-    FUZZ_CHECK((e.castling & ~rook_homes) == 0, where() + "castling right off a rook home square");
-    FUZZ_CHECK((e.en_passant & (e.en_passant - 1)) == 0, where() + "more than one en-passant square");
-    FUZZ_CHECK(e.captured <= no_piece, where() + "captured piece type");
+    FUZZ_CHECK(fault.empty(), std::string(context) + ": " + fuzz_fen(board) + ": " + fault);
 }
 
 namespace {
@@ -222,7 +121,7 @@ void fuzz_check_moves(const Board& board, const char* context) {
                    where + ": the mover's king is attacked");
         if (board.side_to_move == white) makemove_takeback<black>(&work, move);
         else makemove_takeback<white>(&work, move);
-        const std::string d = fuzz_board_difference(work, board);
+        const std::string d = board_check_difference(board, work);
         FUZZ_CHECK(d.empty(), where + ": take-back differs in " + d);
     }
 }

@@ -1,11 +1,13 @@
 #pragma once
 // Shared pieces of the fuzz targets: start-up, the recoverable fatal path,
-// field splitting and the Board comparisons the invariants are checked with.
+// field splitting and the Board checks the invariants are stated with (the
+// comparisons themselves are the tests' shared board_check.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "board/board.h"
+#include "board_check.h"
 
 // Thrown in place of ending the process when require fails. Only the
 // harness installs the handler that throws it; the engine never sees it.
@@ -31,18 +33,8 @@ int fuzz_split_fields(char* text, char** fields, int max_fields);
 // The Board's FEN as the writer gives it; checks that it fits the buffer.
 std::string fuzz_fen(const Board& board);
 
-// Empty when the boards agree on everything but the derived fields of both
-// sides (occupied .. attack_record_count) and the ring entry above the
-// current index; otherwise the first difference found.
-std::string fuzz_board_difference(const Board& a, const Board& b);
-
-// Empty when the derived fields of both sides agree (records up to the count).
-std::string fuzz_derived_difference(const Board& a, const Board& b);
-
-// Checks what must hold for every Board the engine builds or moves on:
-// disjoint piece sets matching the mailbox, the stored hash equal to the one
-// computed from scratch, incremental scores equal to a fresh count, castling
-// rights and en-passant square of the allowed shapes.
+// Checks what must hold for every Board the engine builds or moves on
+// (board_check_fault) and that its FEN fits the writer's buffer.
 void fuzz_check_board(const Board& board, const char* context);
 
 // Plays every legal move of the side to move and takes it back, checking the

@@ -39,9 +39,9 @@ void check_round_trip(const Board& board) {
     const std::string fen = fuzz_fen(board);
     Board again;
     FUZZ_CHECK(read_fen(fen, &again), "the reader refuses its own output: " + fen);
-    const std::string difference = fuzz_board_difference(board, again);
+    const std::string difference = board_check_difference(board, again);
     FUZZ_CHECK(difference.empty(), fen + ": read back differs in " + difference);
-    const std::string derived = fuzz_derived_difference(board, again);
+    const std::string derived = board_check_knowledge_difference(board, again);
     FUZZ_CHECK(derived.empty(), fen + ": read back differs in " + derived);
     FUZZ_CHECK(fuzz_fen(again) == fen, fen + ": written again as " + fuzz_fen(again));
 }
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(whole_accepted == accepted, "the one-string reader disagrees on '" + text + "'");
     if (!accepted) return 0;
-    const std::string difference = fuzz_board_difference(board, whole);
+    const std::string difference = board_check_difference(board, whole);
     FUZZ_CHECK(difference.empty(), "the one-string reader differs in " + difference + " on '" + text + "'");
     check_round_trip(board);
     fuzz_check_moves(board, "fen");

@@ -80,7 +80,7 @@ void make_and_take_back(const Position& position, Move move, const std::string& 
     fuzz_check_board(work, where.c_str());
     if (board.side_to_move == white) makemove_takeback<black>(&work, move);
     else makemove_takeback<white>(&work, move);
-    const std::string difference = fuzz_board_difference(work, board);
+    const std::string difference = board_check_difference(work, board);
     FUZZ_CHECK(difference.empty(), where + ": take-back differs in " + difference);
 }
 

@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_check_board(work, where.c_str());
     if (board.side_to_move == white) makemove_takeback<black>(&work, move);
     else makemove_takeback<white>(&work, move);
-    const std::string difference = fuzz_board_difference(work, board);
+    const std::string difference = board_check_difference(work, board);
     FUZZ_CHECK(difference.empty(), where + ": take-back differs in " + difference);
     return 0;
 }

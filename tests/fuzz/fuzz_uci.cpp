@@ -205,9 +205,7 @@ void start_up() {
 void check_current_position(const std::string& line) {
     const std::string context = "after '" + line.substr(0, 200) + "'";
     fuzz_check_board(*curr_board, context.c_str());
-    Board fresh = *curr_board;
-    derived_knowledge_compute(&fresh);
-    const std::string difference = fuzz_derived_difference(fresh, *curr_board);
+    const std::string difference = board_check_stale_knowledge(*curr_board);
     FUZZ_CHECK(difference.empty(), context + ": derived knowledge is stale in " + difference);
 }
 

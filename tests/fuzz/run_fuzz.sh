@@ -19,6 +19,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
+support="$root/tests/support"
 seconds="${FUZZ_SECONDS:-60}"
 build="${FUZZ_BUILD:-$root/build-libfuzzer}"
 timeout_s="${FUZZ_TIMEOUT:-20}"
@@ -43,14 +44,14 @@ if ! has_libfuzzer; then
 fi
 
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -mpopcnt -fno-sanitize-recover=all
-       -fsanitize=address,undefined -I"$root/src" -I"$here")
+       -fsanitize=address,undefined -I"$root/src" -I"$here" -I"$support")
 mkdir -p "$build/obj" "$build/logs"
 
 # Objects are rebuilt when their source is newer, or all of them when any
 # header changed since the last build.
 stamp="$build/obj/.stamp"
 rebuild_all=0
-if [ ! -f "$stamp" ] || [ -n "$(find "$root/src" "$here" -name '*.h' -newer "$stamp" -print -quit)" ]; then
+if [ ! -f "$stamp" ] || [ -n "$(find "$root/src" "$here" "$support" -name '*.h' -newer "$stamp" -print -quit)" ]; then
     rebuild_all=1
 fi
 compile_list=()
@@ -60,7 +61,7 @@ while IFS= read -r src; do
     objects+=("$obj")
     if [ "$rebuild_all" = 1 ] || [ "$src" -nt "$obj" ]; then compile_list+=("$src"); fi
 done < <(find "$root/src" -name '*.cpp' ! -path "$root/src/uci/main.cpp" | sort)
-for src in "$here/common.cpp" "${targets[@]/#/$here/fuzz_}"; do
+for src in "$here/common.cpp" "$support/board_check.cpp" "${targets[@]/#/$here/fuzz_}"; do
     src="${src%.cpp}.cpp"
     obj="$build/obj/$(echo "${src#"$root"/}" | tr '/' '_').o"
     if [ "$rebuild_all" = 1 ] || [ "$src" -nt "$obj" ]; then compile_list+=("$src"); fi
@@ -83,7 +84,8 @@ touch "$stamp"
 
 for t in "${targets[@]}"; do
     obj_prefix="$build/obj/tests_fuzz_"
-    "$cxx" -fsanitize=fuzzer,address,undefined "${objects[@]}" "${obj_prefix}common.cpp.o" "${obj_prefix}fuzz_$t.cpp.o" \
+    "$cxx" -fsanitize=fuzzer,address,undefined "${objects[@]}" "${obj_prefix}common.cpp.o" \
+        "$build/obj/tests_support_board_check.cpp.o" "${obj_prefix}fuzz_$t.cpp.o" \
         -lpthread -o "$build/fuzz_$t"
 done
 echo "built: ${targets[*]/#/$build/fuzz_}"

@@ -14,13 +14,7 @@
 
 namespace {
 
-class BoardTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-    }
-};
+using BoardTest = ::testing::Test;
 
 // Squares by name, "e4" and the like.
 bitboard squares(std::initializer_list<const char*> names) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,12 +8,12 @@
 #include <vector>
 
 #include "board/fen.h"
-#include "board/zobrist.h"
-#include "moves/attacks.h"
 #include "moves/makemove.h"
 #include "moves/movegen.h"
 #include "moves/movetext.h"
 #include "opening/book.h"
+
+#include "fatal_exit.h"
 
 namespace {
 
@@ -80,17 +79,8 @@ int used_slots() {
     return used;
 }
 
-void stdout_to_stderr() {
-    std::fflush(stdout);
-    dup2(2, 1);
-}
-
 class BookTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-    }
     void TearDown() override { opening_book_set_enabled(false); }
 };
 
@@ -195,13 +185,13 @@ TEST_F(BookTest, PositionOutsideTheBookAnswersNothing) {
 TEST_F(BookTest, BadLinesEndTheProcess) {
     opening_book_set_enabled(true);
     Board start = after("");
-    EXPECT_EXIT((stdout_to_stderr(), opening_moves_to_board(&start, "e7e5", static_cast<const char*>(nullptr))),
-                ::testing::ExitedWithCode(1), "^illegal move e7e5\n$");
-    EXPECT_EXIT((stdout_to_stderr(), opening_register_multi(&start, "e2e5", static_cast<const char*>(nullptr))),
-                ::testing::ExitedWithCode(1), "^illegal move e2e5\n$");
+    EXPECT_FATAL_EXIT(opening_moves_to_board(&start, "e7e5", static_cast<const char*>(nullptr)),
+                      "^illegal move e7e5\n$");
+    EXPECT_FATAL_EXIT(opening_register_multi(&start, "e2e5", static_cast<const char*>(nullptr)),
+                      "^illegal move e2e5\n$");
     // The code 0 is never a legal move, so the legality test reports it first.
-    EXPECT_EXIT((stdout_to_stderr(), opening_moves_to_board(&start, "a1a1", static_cast<const char*>(nullptr))),
-                ::testing::ExitedWithCode(1), "^illegal move a1a1\n$");
+    EXPECT_FATAL_EXIT(opening_moves_to_board(&start, "a1a1", static_cast<const char*>(nullptr)),
+                      "^illegal move a1a1\n$");
 }
 
 TEST_F(BookTest, TwentyFirstCandidateEndsTheProcess) {
@@ -210,8 +200,8 @@ TEST_F(BookTest, TwentyFirstCandidateEndsTheProcess) {
     // The start position holds 11 candidates; nine more fill it.
     for (int i = 0; i < 9; ++i) opening_register_multi(&start, "h2h3", static_cast<const char*>(nullptr));
     EXPECT_EQ(openings[0].count, 20);
-    EXPECT_EXIT((stdout_to_stderr(), opening_register_multi(&start, "h2h3", static_cast<const char*>(nullptr))),
-                ::testing::ExitedWithCode(1), "^too many moves for this position, size=20\n$");
+    EXPECT_FATAL_EXIT(opening_register_multi(&start, "h2h3", static_cast<const char*>(nullptr)),
+                      "^too many moves for this position, size=20\n$");
 }
 
 TEST_F(BookTest, FiftyFirstPositionEndsTheProcess) {
@@ -235,8 +225,7 @@ TEST_F(BookTest, FiftyFirstPositionEndsTheProcess) {
     // A position already in the full table still takes candidates.
     opening_register_multi(&fresh[0], text(openings[28].moves[0]).c_str(), static_cast<const char*>(nullptr));
     EXPECT_EQ(openings[28].count, 2);
-    EXPECT_EXIT((stdout_to_stderr(), register_first_legal(fresh[22])), ::testing::ExitedWithCode(1),
-                "^book was full, size=50\n$");
+    EXPECT_FATAL_EXIT(register_first_legal(fresh[22]), "^book was full, size=50\n$");
 }
 
 }  // namespace

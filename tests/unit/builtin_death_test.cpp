@@ -2,33 +2,21 @@
 // lines and candidates, and FEN text given as one string. Each child sends
 // its standard output to standard error, where the death test reads it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "board/fen.h"
-#include "board/zobrist.h"
-#include "moves/attacks.h"
 #include "opening/book.h"
+
+#include "fatal_exit.h"
 
 namespace {
 
 constexpr const char* END = nullptr;
 
-template <class F>
-void with_stdout_on_stderr(F&& f) {
-    std::fflush(stdout);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    f();
-}
-
 class BuiltinDeathTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-    }
     void TearDown() override { opening_book_set_enabled(false); }
 };
 
@@ -36,11 +24,11 @@ protected:
 // a move legal at the start is refused once its pawn has gone.
 TEST_F(BuiltinDeathTest, BookLineIsCheckedMoveByMove) {
     Board board = parsing_from_fen(START_FEN);
-    EXPECT_EXIT(with_stdout_on_stderr([&] { opening_moves_to_board(&board, "e2e4", "e7e5", "e2e4", END); }),
-                ::testing::ExitedWithCode(1), ::testing::Eq(std::string("illegal move e2e4\n")));
+    EXPECT_FATAL_EXIT(opening_moves_to_board(&board, "e2e4", "e7e5", "e2e4", END),
+                      ::testing::Eq(std::string("illegal move e2e4\n")));
     // A White move after White's own move is Black's turn: refused as well.
-    EXPECT_EXIT(with_stdout_on_stderr([&] { opening_moves_to_board(&board, "e2e4", "d2d4", END); }),
-                ::testing::ExitedWithCode(1), ::testing::Eq(std::string("illegal move d2d4\n")));
+    EXPECT_FATAL_EXIT(opening_moves_to_board(&board, "e2e4", "d2d4", END),
+                      ::testing::Eq(std::string("illegal move d2d4\n")));
 }
 
 // Candidates are tested against the registered position itself, which
@@ -48,8 +36,8 @@ TEST_F(BuiltinDeathTest, BookLineIsCheckedMoveByMove) {
 TEST_F(BuiltinDeathTest, CandidatesAreCheckedOnTheUnchangedPosition) {
     opening_book_set_enabled(true);
     const Board board = parsing_from_fen(START_FEN);
-    EXPECT_EXIT(with_stdout_on_stderr([&] { opening_register_multi(&board, "e2e4", "e7e5", END); }),
-                ::testing::ExitedWithCode(1), ::testing::Eq(std::string("illegal move e7e5\n")));
+    EXPECT_FATAL_EXIT(opening_register_multi(&board, "e2e4", "e7e5", END),
+                      ::testing::Eq(std::string("illegal move e7e5\n")));
 }
 
 // A position new to the book gets a slot with its first candidate, and the
@@ -74,8 +62,8 @@ TEST_F(BuiltinDeathTest, NewPositionTakesAtMostTwentyCandidatesInOneCall) {
 
     opening_book_set_enabled(false);
     opening_book_set_enabled(true);
-    EXPECT_EXIT(with_stdout_on_stderr([&] { register_candidates(true); }), ::testing::ExitedWithCode(1),
-                ::testing::Eq(std::string("too many moves for this position, size=20\n")));
+    EXPECT_FATAL_EXIT(register_candidates(true),
+                      ::testing::Eq(std::string("too many moves for this position, size=20\n")));
 }
 
 // Fewer than four fields in one string: the message quotes the text as the
@@ -83,8 +71,8 @@ TEST_F(BuiltinDeathTest, NewPositionTakesAtMostTwentyCandidatesInOneCall) {
 TEST_F(BuiltinDeathTest, OneStringFenNeedsFourFields) {
     for (const char* text : {"", "   ", "8/8/8/8/8/8/8/8 w", " a  b c "}) {
         SCOPED_TRACE(std::string("'") + text + "'");
-        EXPECT_EXIT(with_stdout_on_stderr([&] { parsing_from_fen(text); }), ::testing::ExitedWithCode(1),
-                    ::testing::Eq("FEN was not comprised of at least 4 parts: '" + std::string(text) + "'\n"));
+        EXPECT_FATAL_EXIT(parsing_from_fen(text),
+                          ::testing::Eq("FEN was not comprised of at least 4 parts: '" + std::string(text) + "'\n"));
     }
 }
 

@@ -7,31 +7,22 @@
 #include <vector>
 
 #include "board/fen.h"
-#include "board/zobrist.h"
 #include "eval/eval_terms.h"
 #include "eval/evaluate.h"
 #include "eval/report.h"
 #include "eval/report_table.h"
-#include "moves/attacks.h"
 #include "moves/makemove.h"
 #include "moves/movegen.h"
 
+#include "captured_output.h"
 #include "random_games.h"
 
 namespace {
 
-class EvalReportTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-    }
-};
+using EvalReportTest = ::testing::Test;
 
 std::string report_of(const Board& b) {
-    testing::internal::CaptureStdout();
-    eval_evaluate_debug(&b);
-    return testing::internal::GetCapturedStdout();
+    return captured([&] { eval_evaluate_debug(&b); });
 }
 
 std::string report_of(const char* fen) { return report_of(parsing_from_fen(fen)); }
@@ -151,9 +142,7 @@ TEST_F(EvalReportTest, RowTableKeepsFirstUseOrderAndMarksUnsetDiffs) {
     EXPECT_EQ(rows[0].diff_mg, REPORT_DIFF_UNSET);
     EXPECT_EQ(rows[1].diff_mg, -2);  // the marker is replaced, then added to
 
-    testing::internal::CaptureStdout();
-    eval_report_print(rows.data());
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = captured([&] { eval_report_print(rows.data()); });
     EXPECT_EQ(out,
               "|topic           |white mg / eg      |black mg / eg      |diff mg  / eg       |\n"
               "|----------------+-------------------+-------------------+--------------------|\n"

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,21 +7,18 @@
 #include <vector>
 
 #include "board/fen.h"
-#include "board/zobrist.h"
 #include "eval/evaluate.h"
 #include "eval/report.h"
-#include "moves/attacks.h"
 #include "selftest/eval_suite.h"
 #include "selftest/suite_counters.h"
+
+#include "captured_output.h"
+#include "fatal_exit.h"
 
 namespace {
 
 class EvalSuiteTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-    }
     void SetUp() override {
         total = success = fail = 0;
         eval_total_distance = 0;
@@ -30,9 +26,7 @@ protected:
 };
 
 std::string run_one(const char* label, const char* fen, int16_t lower, int16_t upper) {
-    testing::internal::CaptureStdout();
-    test_eval(label, fen, lower, upper);
-    return testing::internal::GetCapturedStdout();
+    return captured([&] { test_eval(label, fen, lower, upper); });
 }
 
 const char* const RULE = "----------------------------------------------\n";
@@ -73,13 +67,8 @@ TEST_F(EvalSuiteTest, BlackToMoveBoundsAreFromBlacksSide) {
 }
 
 TEST_F(EvalSuiteTest, FewerThanFourFieldsIsFatal) {
-    EXPECT_EXIT(
-        {
-            std::fflush(stdout);
-            dup2(2, 1);
-            test_eval("short", "8/8/8/8/8/8/8/8 w -", 0, 0);
-        },
-        ::testing::ExitedWithCode(1), "^FEN was not comprised of at least 4 parts: '8/8/8/8/8/8/8/8 w -'\n$");
+    EXPECT_FATAL_EXIT(test_eval("short", "8/8/8/8/8/8/8/8 w -", 0, 0),
+                      "^FEN was not comprised of at least 4 parts: '8/8/8/8/8/8/8/8 w -'\n$");
 }
 
 struct SuiteEntry {
@@ -117,9 +106,7 @@ std::vector<SuiteEntry> parse_suite(const std::string& out, std::string* summary
 TEST_F(EvalSuiteTest, WholeSuite) {
     total = success = fail = 99;
     eval_total_distance = 12345;
-    testing::internal::CaptureStdout();
-    testuite_eval();
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = captured(testuite_eval);
     std::string summary;
     const std::vector<SuiteEntry> entries = parse_suite(out, &summary);
 
@@ -141,9 +128,7 @@ TEST_F(EvalSuiteTest, WholeSuite) {
         // last line is that score for White.
         const Board b = parsing_from_fen(e.fen.c_str());
         EXPECT_EQ(eval_evaluate(&b), e.eval) << e.label;
-        testing::internal::CaptureStdout();
-        eval_evaluate_debug(&b);
-        const std::string report = testing::internal::GetCapturedStdout();
+        const std::string report = captured([&] { eval_evaluate_debug(&b); });
         const std::string last = "static cp eval white = " + std::to_string(b.side_to_move == black ? -e.eval : e.eval) + "\n";
         EXPECT_EQ(report.substr(report.size() - last.size()), last) << e.label;
     }

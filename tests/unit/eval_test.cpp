@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -9,26 +8,19 @@
 #include <vector>
 
 #include "board/fen.h"
-#include "board/zobrist.h"
 #include "eval/eval_tables.h"
 #include "eval/eval_terms.h"
 #include "eval/evaluate.h"
 #include "eval/piece_tables.h"
-#include "moves/attacks.h"
 #include "moves/makemove.h"
 #include "moves/movegen.h"
 
+#include "fatal_exit.h"
 #include "random_games.h"
 
 namespace {
 
-class EvalTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-    }
-};
+using EvalTest = ::testing::Test;
 
 Board board_of(const std::string& fen) { return parsing_from_fen(fen.c_str()); }
 
@@ -85,11 +77,6 @@ bool shield_masks_symmetric(const Board& b) {
         if (r != 0 && r != 3 && r != 4 && r != 7) return false;
     }
     return true;
-}
-
-void stdout_to_stderr() {
-    std::fflush(stdout);
-    dup2(2, 1);
 }
 
 // One term of one colour in a small position, worked out by hand.
@@ -356,10 +343,8 @@ TEST_F(EvalTest, ContemptRange) {
     EXPECT_EQ(configured_contempt.load(), -250);
     eval_set_contempt_factor(0);
     EXPECT_EQ(configured_contempt.load(), 0);
-    EXPECT_EXIT((stdout_to_stderr(), eval_set_contempt_factor(251)), ::testing::ExitedWithCode(1),
-                "^contempt was too big 251 vs max 250\n$");
-    EXPECT_EXIT((stdout_to_stderr(), eval_set_contempt_factor(-251)), ::testing::ExitedWithCode(1),
-                "^contempt was too small -251 vs min -250\n$");
+    EXPECT_FATAL_EXIT(eval_set_contempt_factor(251), "^contempt was too big 251 vs max 250\n$");
+    EXPECT_FATAL_EXIT(eval_set_contempt_factor(-251), "^contempt was too small -251 vs min -250\n$");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The FEN reader and writer: accepted forms, what is recorded and what is
 // dropped, and every message that ends the process.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -9,19 +8,14 @@
 
 #include "board/fen.h"
 #include "board/zobrist.h"
-#include "moves/attacks.h"
+
+#include "fatal_exit.h"
 
 namespace {
 
 constexpr uint64_t START_HASH = 15793853166376870906ull;
 
-class FenTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-    }
-};
+using FenTest = ::testing::Test;
 
 std::string to_fen(const Board& b) {
     char out[FEN_BUFFER_SIZE];
@@ -35,15 +29,6 @@ Board from_fields(std::vector<std::string> fields) {
     std::vector<char*> parts;
     for (std::string& f : fields) parts.push_back(f.data());
     return parsing_from_fen_parts(parts.data(), static_cast<int>(parts.size()));
-}
-
-// require prints on standard output; inside the death-test child it is sent
-// to standard error, which the death test compares with the whole message.
-template <class F>
-void with_stdout_on_stderr(F f) {
-    std::fflush(stdout);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    f();
 }
 
 TEST_F(FenTest, StartPositionReadsAndWritesBack) {
@@ -202,16 +187,15 @@ const FatalCase FATAL_CASES[] = {
 TEST_F(FenTest, FatalInput) {
     for (const FatalCase& c : FATAL_CASES) {
         SCOPED_TRACE(c.fields[0] + " " + c.fields[1]);
-        EXPECT_EXIT(with_stdout_on_stderr([&] { from_fields(c.fields); }), ::testing::ExitedWithCode(1),
-                    ::testing::Eq(std::string(c.message)));
+        EXPECT_FATAL_EXIT(from_fields(c.fields), ::testing::Eq(std::string(c.message)));
     }
 }
 
 TEST_F(FenTest, TooFewFieldsInOneString) {
     // Runs of blanks count as one separator.
-    EXPECT_EXIT(with_stdout_on_stderr([] { parsing_from_fen("4k3/8/8/8/8/8/8/4K3   w  -"); }),
-                ::testing::ExitedWithCode(1),
-                ::testing::Eq(std::string("FEN was not comprised of at least 4 parts: '4k3/8/8/8/8/8/8/4K3   w  -'\n")));
+    EXPECT_FATAL_EXIT(
+        parsing_from_fen("4k3/8/8/8/8/8/8/4K3   w  -"),
+        ::testing::Eq(std::string("FEN was not comprised of at least 4 parts: '4k3/8/8/8/8/8/8/4K3   w  -'\n")));
     const Board b = parsing_from_fen("4k3/8/8/8/8/8/8/4K3   w  -   -  ");
     EXPECT_EQ(to_fen(b), "4k3/8/8/8/8/8/8/4K3 w - - 0");
 }

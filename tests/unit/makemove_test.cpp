@@ -3,31 +3,24 @@
 // positions that check every incremental field against a fresh count at
 // every node and the whole record after every take-back.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "board/derived.h"
 #include "board/fen.h"
-#include "board/zobrist.h"
 #include "eval/piece_tables.h"
-#include "moves/attacks.h"
 #include "moves/makemove.h"
 #include "moves/movegen.h"
 #include "moves/movetext.h"
 
+#include "board_check.h"
+#include "fatal_exit.h"
+
 namespace {
 
-class MakemoveTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-    }
-};
+using MakemoveTest = ::testing::Test;
 
 Move mv(const char* text) { return parsing_move_from_uci(text); }
 
@@ -44,85 +37,11 @@ void take_back(Board* b, const char* text) {
     else makemove_takeback<black>(b, mv(text));
 }
 
-// ---- Fresh computations from the placement, and the comparisons. ----
-
 // What is wrong with the incremental state of b, or "" when nothing is.
+// Make recomputes the derived knowledge: it must describe the placement.
 std::string node_fault(const Board* b) {
-    char text[160];
-    for (int s = 0; s < 64; ++s) {
-        int owners = 0, type = no_piece;
-        for (int c = white; c <= black; ++c)
-            for (int t = king; t <= pawn; ++t)
-                if (b->sides[c].pieces[t] & square_bb(s)) {
-                    ++owners;
-                    type = t;
-                }
-        if (owners > 1 || b->mailbox[s] != type) {
-            std::snprintf(text, sizeof text, "square %d: mailbox %d, %d piece bitboards hold it", s, b->mailbox[s], owners);
-            return text;
-        }
-    }
-    const uint64_t full = zobrist_full_hash(b);
-    if (board_hash(b) != full) {
-        std::snprintf(text, sizeof text, "hash %llu, from scratch %llu", (unsigned long long)board_hash(b),
-                      (unsigned long long)full);
-        return text;
-    }
-    for (int c = white; c <= black; ++c) {
-        const Side& s = b->sides[c];
-        int material = 0, phase = 0;
-        for (int t = queen; t <= pawn; ++t) {
-            material += bb_popcount(s.pieces[t]) * EVAL_PIECE[t];
-            phase += bb_popcount(s.pieces[t]) * EVAL_PHASE[t];
-        }
-        const int mg = static_cast<int16_t>(eval_count_psqt(&s, MG_PIECETABLE[c]));
-        const int eg = static_cast<int16_t>(eval_count_psqt(&s, EG_PIECETABLE[c]));
-        if (s.material != material || s.phase != phase || s.psqt_mg != mg || s.psqt_eg != eg) {
-            std::snprintf(text, sizeof text, "colour %d: material %d/%d phase %d/%d psqt_mg %d/%d psqt_eg %d/%d", c,
-                          s.material, material, s.phase, phase, s.psqt_mg, mg, s.psqt_eg, eg);
-            return text;
-        }
-    }
-    // Make recomputes the derived knowledge: it must describe this placement.
-    Board fresh = *b;
-    derived_knowledge_compute(&fresh);
-    for (int c = white; c <= black; ++c) {
-        const Side &got = b->sides[c], &want = fresh.sides[c];
-        bool same = got.occupied == want.occupied && got.attacks == want.attacks &&
-                    got.attack_record_count == want.attack_record_count;
-        for (int t = 0; t < 6; ++t) same = same && got.threats[t] == want.threats[t];
-        for (int i = 0; same && i < want.attack_record_count; ++i)
-            same = got.attack_records[i].type == want.attack_records[i].type &&
-                   got.attack_records[i].squares == want.attack_records[i].squares;
-        if (!same) return "derived knowledge of colour " + std::to_string(c) + " is stale";
-    }
-    return "";
-}
-
-bool same_entry(const HistoryEntry& a, const HistoryEntry& b) {
-    return a.hash == b.hash && a.en_passant == b.en_passant && a.castling == b.castling && a.captured == b.captured &&
-           a.halfmove_clock == b.halfmove_clock;
-}
-
-// What differs between before and after outside the derived fields and the
-// ring entries above the index that a walk of `written` plies may fill.
-std::string restore_fault(const Board& before, const Board& after, int written) {
-    if (before.side_to_move != after.side_to_move) return "side to move";
-    if (before.root_side != after.root_side) return "root side";
-    if (before.history_index != after.history_index) return "history index";
-    if (std::memcmp(before.mailbox, after.mailbox, sizeof before.mailbox) != 0) return "mailbox";
-    for (int c = white; c <= black; ++c) {
-        const Side &x = before.sides[c], &y = after.sides[c];
-        if (std::memcmp(x.pieces, y.pieces, sizeof x.pieces) != 0) return "pieces of colour " + std::to_string(c);
-        if (x.phase != y.phase || x.material != y.material || x.psqt_mg != y.psqt_mg || x.psqt_eg != y.psqt_eg)
-            return "incremental scores of colour " + std::to_string(c);
-    }
-    for (int i = 0; i < HISTORY_SIZE; ++i) {
-        const int above = (i - before.history_index + HISTORY_SIZE) % HISTORY_SIZE;
-        if (above >= 1 && above <= written) continue;
-        if (!same_entry(before.history[i], after.history[i])) return "ring entry " + std::to_string(i);
-    }
-    return "";
+    const std::string fault = board_check_fault(*b);
+    return fault.empty() ? board_check_stale_knowledge(*b) : fault;
 }
 
 // Makes every move to the given depth, checking each new node and each
@@ -151,7 +70,7 @@ uint64_t checked_walk(Board* b, int depth, std::string& path, std::string& fault
         if (!f.empty()) fault = "after" + path + ": " + f;
         leaves += depth > 1 ? checked_walk<o>(b, depth - 1, path, fault) : 1;
         makemove_takeback<o>(b, m);
-        f = restore_fault(before, *b, depth);
+        f = board_check_difference(before, *b, depth);
         if (!f.empty() && fault.empty()) fault = "take-back of" + path + " changed the " + f;
         path.resize(path_length);
     }
@@ -227,7 +146,7 @@ TEST_F(MakemoveTest, EnPassantCaptureAndTakeBack) {
     EXPECT_EQ(to_fen(b), "rnbqkbnr/ppp1p1pp/5P2/3p4/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0");
     EXPECT_EQ(node_fault(&b), "");
     take_back(&b, "e5f6");
-    EXPECT_EQ(restore_fault(before, b, 1), "");
+    EXPECT_EQ(board_check_difference(before, b, 1), "");
     EXPECT_EQ(b.mailbox[37], pawn);
 }
 
@@ -262,7 +181,7 @@ TEST_F(MakemoveTest, CastlingMovesTheRook) {
         EXPECT_EQ(b.sides[mover].psqt_mg, before.sides[mover].psqt_mg + change);
         EXPECT_EQ(node_fault(&b), "");
         take_back(&b, c.move);
-        EXPECT_EQ(restore_fault(before, b, 1), "");
+        EXPECT_EQ(board_check_difference(before, b, 1), "");
         EXPECT_EQ(board_current(&b).castling, board_current(&before).castling);
     }
 }
@@ -327,7 +246,7 @@ TEST_F(MakemoveTest, PromotionScores) {
         EXPECT_EQ(b.mailbox[move_to(mv(c.move))], move_promotion(mv(c.move)));
         EXPECT_EQ(node_fault(&b), "");
         take_back(&b, c.move);
-        EXPECT_EQ(restore_fault(before, b, 1), "");
+        EXPECT_EQ(board_check_difference(before, b, 1), "");
     }
 }
 
@@ -354,13 +273,7 @@ TEST_F(MakemoveTest, HalfmoveClock) {
 
 TEST_F(MakemoveTest, NoMoveIsRefused) {
     Board b = parsing_from_fen(START_FEN);
-    EXPECT_EXIT(
-        {
-            std::fflush(stdout);
-            dup2(STDERR_FILENO, STDOUT_FILENO);
-            makemove_makef(&b, 0);
-        },
-        ::testing::ExitedWithCode(1), ::testing::Eq(std::string("invalid move")));
+    EXPECT_FATAL_EXIT(makemove_makef(&b, 0), ::testing::Eq(std::string("invalid move")));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "board/fen.h"
-#include "board/zobrist.h"
 #include "moves/attacks.h"
 #include "moves/makemove.h"
 #include "moves/movegen.h"
@@ -13,13 +12,7 @@
 
 namespace {
 
-class MovegenTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-    }
-};
+using MovegenTest = ::testing::Test;
 
 // The generated list as move texts separated by blanks, in list order.
 std::string generated(const char* fen, bool all) {

@@ -1,26 +1,19 @@
 // UCI move text: reading it into codes, writing codes back, the messages of
 // malformed text, and the legality test.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "board/fen.h"
-#include "board/zobrist.h"
-#include "moves/attacks.h"
 #include "moves/movegen.h"
 #include "moves/movetext.h"
 
+#include "fatal_exit.h"
+
 namespace {
 
-class MovetextTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-    }
-};
+using MovetextTest = ::testing::Test;
 
 struct ReadCase {
     const char* text;
@@ -69,14 +62,7 @@ const FatalCase FATAL_CASES[] = {
 
 TEST_F(MovetextTest, MalformedTextIsFatal) {
     for (const FatalCase& c : FATAL_CASES) {
-        EXPECT_EXIT(
-            {
-                std::fflush(stdout);
-                dup2(STDERR_FILENO, STDOUT_FILENO);
-                parsing_move_from_uci(c.text);
-            },
-            ::testing::ExitedWithCode(1), ::testing::Eq(std::string(c.message)))
-            << c.text;
+        EXPECT_FATAL_EXIT(parsing_move_from_uci(c.text), ::testing::Eq(std::string(c.message))) << c.text;
     }
 }
 

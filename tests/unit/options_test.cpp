@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "board/zobrist.h"
 #include "eval/evaluate.h"
-#include "moves/attacks.h"
 #include "opening/book.h"
 #include "search/transposition.h"
 #include "time_management/time_manager.h"
 #include "uci/commands.h"
+
+#include "captured_output.h"
+#include "fatal_exit.h"
 
 namespace {
 
@@ -24,22 +24,11 @@ void setoption(const std::vector<const char*>& tokens) {
 }
 
 std::string setoption_output(const std::vector<const char*>& tokens) {
-    testing::internal::CaptureStdout();
-    setoption(tokens);
-    return testing::internal::GetCapturedStdout();
-}
-
-void stdout_to_stderr() {
-    std::fflush(stdout);
-    dup2(2, 1);
+    return captured([&] { setoption(tokens); });
 }
 
 class OptionsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-    }
     void TearDown() override {
         configured_contempt = 0;
         configured_overhead = 0;
@@ -53,16 +42,14 @@ TEST_F(OptionsTest, ContemptBounds) {
     EXPECT_EQ(configured_contempt.load(), -250);
     setoption({"name", "Contempt", "value", "250"});
     EXPECT_EQ(configured_contempt.load(), 250);
-    EXPECT_EXIT((stdout_to_stderr(), setoption({"name", "Contempt", "value", "251"})), ::testing::ExitedWithCode(1),
-                "^contempt was too big 251 vs max 250\n$");
-    EXPECT_EXIT((stdout_to_stderr(), setoption({"name", "Contempt", "value", "-251"})), ::testing::ExitedWithCode(1),
-                "^contempt was too small -251 vs min -250\n$");
+    EXPECT_FATAL_EXIT(setoption({"name", "Contempt", "value", "251"}), "^contempt was too big 251 vs max 250\n$");
+    EXPECT_FATAL_EXIT(setoption({"name", "Contempt", "value", "-251"}), "^contempt was too small -251 vs min -250\n$");
     // Values are cut to 32 bits before the range check, as for the other
     // numeric options: 2^32 reads as 0, 2^32 + 251 as 251.
     setoption({"name", "Contempt", "value", "4294967296"});
     EXPECT_EQ(configured_contempt.load(), 0);
-    EXPECT_EXIT((stdout_to_stderr(), setoption({"name", "Contempt", "value", "4294967547"})),
-                ::testing::ExitedWithCode(1), "^contempt was too big 251 vs max 250\n$");
+    EXPECT_FATAL_EXIT(setoption({"name", "Contempt", "value", "4294967547"}),
+                      "^contempt was too big 251 vs max 250\n$");
 }
 
 TEST_F(OptionsTest, MoveOverheadBounds) {
@@ -70,10 +57,9 @@ TEST_F(OptionsTest, MoveOverheadBounds) {
     EXPECT_EQ(configured_overhead.load(), 50000);
     setoption({"name", "Move", "Overhead", "value", "0"});
     EXPECT_EQ(configured_overhead.load(), 0);
-    EXPECT_EXIT((stdout_to_stderr(), setoption({"name", "Move", "Overhead", "value", "50001"})),
-                ::testing::ExitedWithCode(1), "^overhead was too big 50001 vs max 50000\n$");
-    EXPECT_EXIT((stdout_to_stderr(), setoption({"name", "Move", "Overhead", "value", "-1"})),
-                ::testing::ExitedWithCode(1), "^overhead was too small -1 vs min 0\n$");
+    EXPECT_FATAL_EXIT(setoption({"name", "Move", "Overhead", "value", "50001"}),
+                      "^overhead was too big 50001 vs max 50000\n$");
+    EXPECT_FATAL_EXIT(setoption({"name", "Move", "Overhead", "value", "-1"}), "^overhead was too small -1 vs min 0\n$");
 }
 
 TEST_F(OptionsTest, HashBoundsAndSize) {
@@ -81,13 +67,10 @@ TEST_F(OptionsTest, HashBoundsAndSize) {
     EXPECT_EQ(size, 65536);
     setoption({"name", "Hash", "value", "64"});
     EXPECT_EQ(size, 4194304);
-    EXPECT_EXIT((stdout_to_stderr(), setoption({"name", "Hash", "value", "0"})), ::testing::ExitedWithCode(1),
-                "^hash size was too small 0 vs min 1\n$");
-    EXPECT_EXIT((stdout_to_stderr(), setoption({"name", "Hash", "value", "32767"})), ::testing::ExitedWithCode(1),
-                "^hash size was too big 32767 vs max 32766\n$");
+    EXPECT_FATAL_EXIT(setoption({"name", "Hash", "value", "0"}), "^hash size was too small 0 vs min 1\n$");
+    EXPECT_FATAL_EXIT(setoption({"name", "Hash", "value", "32767"}), "^hash size was too big 32767 vs max 32766\n$");
     // Not a number reads as 0.
-    EXPECT_EXIT((stdout_to_stderr(), setoption({"name", "Hash", "value", "big"})), ::testing::ExitedWithCode(1),
-                "^hash size was too small 0 vs min 1\n$");
+    EXPECT_FATAL_EXIT(setoption({"name", "Hash", "value", "big"}), "^hash size was too small 0 vs min 1\n$");
     setoption({"name", "Hash", "value", "1"});
     EXPECT_EQ(size, 65536);
 }

@@ -1,7 +1,6 @@
 #include "selftest/perft_suite.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,11 +9,10 @@
 #include <functional>
 #include <string>
 
-#include "board/zobrist.h"
-#include "moves/attacks.h"
 #include "selftest/suite_counters.h"
 
 #include "captured_output.h"
+#include "fatal_exit.h"
 
 namespace {
 // "<digits>.<three digits>s\n", the suites' way of printing seconds.
@@ -68,11 +66,7 @@ constexpr PerftCase CASES[] = {
 
 class PerftSuiteTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        attacks_init();
-        zobrist_init();
-        total = success = fail = 0;
-    }
+      void SetUp() override { total = success = fail = 0; }
 };
 
 TEST_F(PerftSuiteTest, EveryPositionPassesItsShallowDepths) {
@@ -116,12 +110,7 @@ TEST_F(PerftSuiteTest, BlanksAroundTheFenAreSkipped) {
 }
 
 TEST_F(PerftSuiteTest, FenWithFewerThanFourFieldsIsFatal) {
-    EXPECT_EXIT(
-        {
-            std::fflush(stdout);
-            dup2(2, 1);
-            test_perft("8/8/8/8/8/8/8/K6k w -", "short", 1, 0);
-        },
-        ::testing::ExitedWithCode(1), "^FEN was not comprised of at least 4 parts: '8/8/8/8/8/8/8/K6k w -'\n$");
+    EXPECT_FATAL_EXIT(test_perft("8/8/8/8/8/8/8/K6k w -", "short", 1, 0),
+                      "^FEN was not comprised of at least 4 parts: '8/8/8/8/8/8/8/K6k w -'\n$");
 }
 }  // namespace

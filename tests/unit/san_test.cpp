@@ -1,26 +1,19 @@
 // The SAN reader of the EPD runner: every rule that turns a SAN token into a
 // move code, and every message that ends the run.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "board/fen.h"
-#include "board/zobrist.h"
-#include "moves/attacks.h"
 #include "moves/movetext.h"
 #include "uci/san.h"
 
+#include "fatal_exit.h"
+
 namespace {
 
-class SanTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-    }
-};
+using SanTest = ::testing::Test;
 
 struct SanCase {
     const char* fen;
@@ -167,13 +160,7 @@ TEST_F(SanTest, EndsTheRunWithItsMessage) {
         const Board board = parsing_from_fen(c.fen);
         // The message goes to standard output; the child sends it to the
         // error stream, where the death test can compare it whole.
-        EXPECT_EXIT(
-            {
-                std::fflush(stdout);
-                dup2(STDERR_FILENO, STDOUT_FILENO);
-                parsing_move_from_san(&board, c.san);
-            },
-            ::testing::ExitedWithCode(1), ::testing::Eq(std::string(c.message)))
+        EXPECT_FATAL_EXIT(parsing_move_from_san(&board, c.san), ::testing::Eq(std::string(c.message)))
             << "SAN " << c.san << " in " << c.fen;
     }
 }

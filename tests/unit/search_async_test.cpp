@@ -7,21 +7,17 @@
 #include <thread>
 
 #include "board/fen.h"
-#include "board/zobrist.h"
-#include "moves/attacks.h"
 #include "moves/movetext.h"
 #include "search/async.h"
 #include "search/iterative.h"
 #include "search/movepick.h"
 #include "search/transposition.h"
 
+#include "captured_output.h"
+
 namespace {
 class SearchAsyncTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-    }
     void SetUp() override {
         transpositions_set_hash_size(1);
         std::memset(movepick_killer1, 0, sizeof movepick_killer1);
@@ -91,13 +87,14 @@ TEST_F(SearchAsyncTest, StartWhileRunningIsDeclined) {
 TEST_F(SearchAsyncTest, FinishedSearchWaitsForStopBeforeAnswering) {
     EXPECT_FALSE(search_release_if_finished()) << "no search runs";
     const Board board = parsing_from_fen(MATE_IN_ONE);
-    testing::internal::CaptureStdout();
-    const MoveFuture f = search_async_depth(&board, 128, true, SearchHold::until_stop);
-    // The mate ends the iterations at once; the search then holds.
-    const bool released = eventually([] { return search_release_if_finished(); });
-    EXPECT_EQ(f.get(), parsing_move_from_uci("a1a8"));
-    search_wait();
-    const std::string out = testing::internal::GetCapturedStdout();
+    bool released = false;
+    const std::string out = captured([&] {
+        const MoveFuture f = search_async_depth(&board, 128, true, SearchHold::until_stop);
+        // The mate ends the iterations at once; the search then holds.
+        released = eventually([] { return search_release_if_finished(); });
+        EXPECT_EQ(f.get(), parsing_move_from_uci("a1a8"));
+        search_wait();
+    });
     EXPECT_TRUE(released);
     EXPECT_EQ(count_of(out, "bestmove a1a8\n"), 1u) << out;
     EXPECT_EQ(count_of(out, "info depth "), 1u) << out;

@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "board/fen.h"
-#include "board/zobrist.h"
-#include "moves/attacks.h"
 #include "moves/movetext.h"
 #include "search/async.h"
 #include "search/iterative.h"
@@ -16,13 +14,11 @@
 #include "search/transposition.h"
 #include "time_management/time_manager.h"
 
+#include "captured_output.h"
+
 namespace {
 class IterativeTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-    }
     void SetUp() override {
         transpositions_set_hash_size(1);
         std::memset(movepick_killer1, 0, sizeof movepick_killer1);
@@ -54,9 +50,7 @@ struct Searched {
 Searched search(const char* fen, int depth) {
     const Board board = parsing_from_fen(fen);
     Searched s{};
-    testing::internal::CaptureStdout();
-    s.move = search_iterative(&board, static_cast<uint8_t>(depth), true);
-    s.lines = lines_of(testing::internal::GetCapturedStdout());
+    s.lines = lines_of(captured([&] { s.move = search_iterative(&board, static_cast<uint8_t>(depth), true); }));
     return s;
 }
 
@@ -151,9 +145,8 @@ TEST_F(IterativeTest, DepthLimits) {
 
 TEST_F(IterativeTest, QuietFormPrintsNothingAndAgrees) {
     const Board board = parsing_from_fen(MIDDLE_GAME);
-    testing::internal::CaptureStdout();
-    const Move quiet = search_iterative(&board, 5, false);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    Move quiet = 0;
+    EXPECT_EQ(captured([&] { quiet = search_iterative(&board, 5, false); }), "");
 
     transpositions_clear();
     std::memset(movepick_killer1, 0, sizeof movepick_killer1);

@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "board/fen.h"
-#include "board/zobrist.h"
-#include "moves/attacks.h"
 #include "moves/movegen.h"
 #include "moves/movetext.h"
 #include "search/movepick.h"
@@ -13,10 +11,6 @@
 namespace {
 class MovepickTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-    }
     void SetUp() override { clear_killers(); }
     void TearDown() override { clear_killers(); }
     static void clear_killers() {

@@ -4,7 +4,6 @@
 #include "board/fen.h"
 #include "board/zobrist.h"
 #include "eval/evaluate.h"
-#include "moves/attacks.h"
 #include "moves/makemove.h"
 #include "moves/movetext.h"
 #include "search/async.h"
@@ -17,10 +16,6 @@
 namespace {
 class SearchNodeTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-    }
     void SetUp() override {
         transpositions_set_hash_size(1);
         search_root_history_index = 0;

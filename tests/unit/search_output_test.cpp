@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
-
 #include <cstring>
 #include <functional>
 #include <string>
 
 #include "board/fen.h"
-#include "board/zobrist.h"
-#include "moves/attacks.h"
 #include "moves/makemove.h"
 #include "moves/movegen.h"
 #include "moves/movetext.h"
@@ -20,10 +17,6 @@
 namespace {
 class SearchOutputTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-    }
     void SetUp() override { transpositions_set_hash_size(1); }
 };
 

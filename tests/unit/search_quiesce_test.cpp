@@ -3,9 +3,7 @@
 #include <cstring>
 
 #include "board/fen.h"
-#include "board/zobrist.h"
 #include "eval/evaluate.h"
-#include "moves/attacks.h"
 #include "search/iterative.h"
 #include "search/quiesce.h"
 #include "search/search_node.h"
@@ -15,10 +13,6 @@
 namespace {
 class QuiesceTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-    }
     void SetUp() override { search_root_history_index = 0; }
     void TearDown() override { search_root_history_index = 0; }
 };

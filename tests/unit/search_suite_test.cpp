@@ -1,19 +1,17 @@
 #include "selftest/search_suite.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
 #include <string>
 
-#include "board/zobrist.h"
-#include "moves/attacks.h"
 #include "search/async.h"
 #include "search/transposition.h"
 #include "selftest/suite_counters.h"
 
 #include "captured_output.h"
+#include "fatal_exit.h"
 
 namespace {
 // "<digits>.<three digits>s\n", the suites' way of printing seconds.
@@ -22,13 +20,11 @@ constexpr const char* SCHOLAR = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/R
 
 class SearchSuiteTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        attacks_init();
-        zobrist_init();
-        transpositions_set_hash_size(1);
-        async_is_stop_command_given.store(false);
-        total = success = fail = 0;
-    }
+      void SetUp() override {
+          transpositions_set_hash_size(1);
+          async_is_stop_command_given.store(false);
+          total = success = fail = 0;
+      }
 };
 
 TEST_F(SearchSuiteTest, SetsOutsideOneToFourRunNothing) {
@@ -90,12 +86,7 @@ TEST_F(SearchSuiteTest, UnderPromotionMustBeTheKnightItself) {
 }
 
 TEST_F(SearchSuiteTest, FenWithFewerThanFourFieldsIsFatal) {
-    EXPECT_EXIT(
-        {
-            std::fflush(stdout);
-            dup2(2, 1);
-            test_search("short", "e2e4", "  8/8/8/8/8/8/8/K6k w  ", 3);
-        },
-        ::testing::ExitedWithCode(1), "^FEN was not comprised of at least 4 parts: '  8/8/8/8/8/8/8/K6k w  '\n$");
+    EXPECT_FATAL_EXIT(test_search("short", "e2e4", "  8/8/8/8/8/8/8/K6k w  ", 3),
+                      "^FEN was not comprised of at least 4 parts: '  8/8/8/8/8/8/8/K6k w  '\n$");
 }
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <sstream>
@@ -7,12 +6,12 @@
 #include <vector>
 
 #include "board/fen.h"
-#include "board/zobrist.h"
-#include "moves/attacks.h"
 #include "search/async.h"
 #include "search/transposition.h"
 #include "time_management/time_manager.h"
 
+#include "captured_output.h"
+#include "fatal_exit.h"
 
 namespace {
 
@@ -36,12 +35,6 @@ struct Arguments {
     std::vector<char*> pointers;
 };
 
-// Death-test children print through stdout; the matcher reads stderr.
-void stdout_to_stderr() {
-    std::fflush(stdout);
-    dup2(2, 1);
-}
-
 constexpr const char* AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
 // Phase sums on the divisor's boundaries (queen 4, rook 2, minor 1).
 constexpr const char* PHASE_6 = "r3k3/8/8/8/8/8/8/R3K2R w - - 0 1";
@@ -53,11 +46,7 @@ constexpr const char* ONE_LEGAL_MOVE = "k7/8/8/8/8/8/1r6/K7 w - - 0 1";
 
 class TimeManagerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-        transpositions_set_hash_size(1);
-    }
+    static void SetUpTestSuite() { transpositions_set_hash_size(1); }
     void TearDown() override {
         configured_overhead = 0;
         is_ponder_enabled = false;
@@ -193,9 +182,9 @@ TEST_F(TimeManagerTest, PonderStartsAnUntimedSearchWithOrWithoutTheOption) {
 TEST_F(TimeManagerTest, SingleLegalMoveAnswersAtOnceWithoutTimer) {
     Board board = parsing_from_fen(ONE_LEGAL_MOVE);
     Arguments args("wtime 100000 btime 100000");
-    testing::internal::CaptureStdout();
-    MoveFuture result = time_management_parse_uci(&board, args.argv(), args.argc());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "bestmove a1b2\n");
+    MoveFuture result;
+    EXPECT_EQ(captured([&] { result = time_management_parse_uci(&board, args.argv(), args.argc()); }),
+              "bestmove a1b2\n");
     ASSERT_EQ(result.wait_for(std::chrono::seconds(0)), std::future_status::ready);
     EXPECT_EQ(result.get(), make_move(0, 9));
     EXPECT_FALSE(async_is_currently_searching.load());
@@ -208,10 +197,8 @@ TEST_F(TimeManagerTest, OverheadBounds) {
     EXPECT_EQ(configured_overhead.load(), 50000);
     time_management_set_overhead(0);
     EXPECT_EQ(configured_overhead.load(), 0);
-    EXPECT_EXIT((stdout_to_stderr(), time_management_set_overhead(50001)), ::testing::ExitedWithCode(1),
-                "^overhead was too big 50001 vs max 50000\n$");
-    EXPECT_EXIT((stdout_to_stderr(), time_management_set_overhead(-1)), ::testing::ExitedWithCode(1),
-                "^overhead was too small -1 vs min 0\n$");
+    EXPECT_FATAL_EXIT(time_management_set_overhead(50001), "^overhead was too big 50001 vs max 50000\n$");
+    EXPECT_FATAL_EXIT(time_management_set_overhead(-1), "^overhead was too small -1 vs min 0\n$");
     // The option is a 32-bit value: 2^32 + 7 is 7.
     time_management_set_overhead(4294967303L);
     EXPECT_EQ(configured_overhead.load(), 7);

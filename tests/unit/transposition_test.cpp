@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "board/fen.h"
-#include "board/zobrist.h"
-#include "moves/attacks.h"
 #include "search/async.h"
 #include "uci/commands.h"
 #include "uci/uci.h"
+
+#include "captured_output.h"
+#include "fatal_exit.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The table's allocation failure path needs calloc to answer nullptr, as the
@@ -31,12 +32,6 @@ constexpr int32_t SLOTS = 65536;  // the table of Hash 1
 uint64_t key_at(uint32_t slot, uint64_t k = 1) { return slot + k * SLOTS; }
 uint32_t ring(long long slot) { return static_cast<uint32_t>(((slot % SLOTS) + SLOTS) % SLOTS); }
 
-std::string captured(const std::function<void()>& f) {
-    testing::internal::CaptureStdout();
-    f();
-    return testing::internal::GetCapturedStdout();
-}
-
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
     size_t begin = 0;
@@ -50,12 +45,6 @@ int slot_of_line(const std::string& line) {
     if (line == "*") return -1;
     const size_t at = line.find("i: ");
     return at == std::string::npos ? -2 : std::atoi(line.c_str() + at + 3);
-}
-
-// In a death-test child: what the engine prints goes where the test can match it.
-void stdout_to_stderr() {
-    std::fflush(stdout);
-    dup2(2, 1);
 }
 
 class TranspositionTest : public ::testing::Test {
@@ -329,13 +318,7 @@ TEST(TranspositionDeathTest, HashOutsideOneTo32766IsFatal) {
         {-1, "^hash size was too small 4294967295 vs min 1\n$"},
     };
     for (const Case& c : cases) {
-        EXPECT_EXIT(
-            {
-                stdout_to_stderr();
-                transpositions_set_hash_size(c.mib);
-            },
-            ::testing::ExitedWithCode(1), c.message)
-            << "Hash " << c.mib;
+        EXPECT_FATAL_EXIT(transpositions_set_hash_size(c.mib), c.message) << "Hash " << c.mib;
     }
 }
 
@@ -381,8 +364,6 @@ class TtCommandTest : public TranspositionTest {
   protected:
     void SetUp() override {
         TranspositionTest::SetUp();
-        attacks_init();
-        zobrist_init();
         board = parsing_from_fen(START_FEN);
         saved = curr_board;
         curr_board = &board;
