@@ -5,20 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "board/zobrist.h"
-#include "moves/attacks.h"
 #include "search/async.h"
 #include "search/transposition.h"
 #include "uci/epd.h"
+
+#include "captured_output.h"
 
 namespace {
 
 class EpdTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        attacks_init();
-        zobrist_init();
-    }
     void SetUp() override { transpositions_set_hash_size(1); }
     void TearDown() override {
         search_stop_and_wait();
@@ -41,9 +37,8 @@ TEST_F(EpdTest, LinesAreReadWholeWithTheirBytesUntranslated) {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
 
-    testing::internal::CaptureStdout();
-    const int status = epd_run(static_cast<int>(argv.size()), argv.data());
-    const std::string out = testing::internal::GetCapturedStdout();
+    int status = -1;
+    const std::string out = captured([&] { status = epd_run(static_cast<int>(argv.size()), argv.data()); });
     std::remove(path.c_str());
 
     EXPECT_EQ(status, 0);
