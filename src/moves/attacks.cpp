@@ -69,4 +69,5 @@ void attacks_init() {
             }
             oracle_sliding_attacks[sq][d] = ray;
         }
+    magics_init();
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Start-up attack tables: king and knight move sets, the eight rays of every
-// square, and the king-shield masks of the evaluation.
+// square, the king-shield masks of the evaluation, and sliding attacks by
+// lookup (moves/magics.h).
 #include <cstdint>
 
 #include "board/types.h"
+#include "moves/magics.h"
 
 // Ray directions, in table order.
 enum direction : int { north = 0, east = 1, south = 2, west = 3, north_east = 4, south_east = 5, south_west = 6, north_west = 7 };
@@ -23,7 +25,8 @@ inline constexpr bitboard BB_FILES[8] = {
     0x0101010101010101ull << 6, 0x0101010101010101ull << 7,
 };
 
-// Builds all tables; runs once at start-up before the Zobrist keys are drawn.
+// Builds all tables, the slider lookups last (they are filled from the
+// rays); runs once at start-up before the Zobrist keys are drawn.
 void attacks_init();
 
 constexpr bool direction_is_positive(int d) { return d == north || d == east || d == north_east || d == north_west; }
@@ -39,11 +42,19 @@ inline bitboard slide(int sq, bitboard occ) {
     return ray ^ oracle_sliding_attacks[first][d];
 }
 
-inline bitboard rook_attacks(int sq, bitboard occ) {
+// The ray form: one bit scan per direction. The reference the lookup tables
+// are filled from.
+inline bitboard rook_attacks_by_rays(int sq, bitboard occ) {
     return slide<north>(sq, occ) | slide<east>(sq, occ) | slide<south>(sq, occ) | slide<west>(sq, occ);
 }
-inline bitboard bishop_attacks(int sq, bitboard occ) {
+inline bitboard bishop_attacks_by_rays(int sq, bitboard occ) {
     return slide<north_east>(sq, occ) | slide<south_east>(sq, occ) | slide<south_west>(sq, occ) |
            slide<north_west>(sq, occ);
+}
+
+// Attacks of a slider on sq with the given occupancy, by table lookup.
+inline bitboard rook_attacks(int sq, bitboard occ) { return oracle_rook_attacks[magic_index(ROOK_MAGICS.square[sq], occ)]; }
+inline bitboard bishop_attacks(int sq, bitboard occ) {
+    return oracle_bishop_attacks[magic_index(BISHOP_MAGICS.square[sq], occ)];
 }
 inline bitboard queen_attacks(int sq, bitboard occ) { return rook_attacks(sq, occ) | bishop_attacks(sq, occ); }
