@@ -1,7 +1,10 @@
 # make build     - Release engine alone, as build/talvik (needs only a C++20 compiler and CMake)
 # make run       - make build, then the engine at its UCI prompt
-# make test      - builds and runs every test (Release, clang, ASan+UBSan, TSan, games)
+# make test      - builds and runs every test (Release, clang, ASan+UBSan, TSan, games, install)
 # make bench     - benchmarks (Release, build/)
+# make install   - make build, then the engine as $(DESTDIR)$(PREFIX)/games/talvik and its
+#                  manual page as $(DESTDIR)$(PREFIX)/share/man/man6/talvik.6
+# make uninstall - removes those two files
 # make fuzz      - libFuzzer targets, FUZZ_SECONDS each (default 60)
 #
 # Each build directory is always configured with the same options:
@@ -12,11 +15,17 @@
 #   build-tsan/   ThreadSanitizer, warnings as errors
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
+PREFIX ?= /usr/local
+DESTDIR ?=
+INSTALL ?= install
+
+# The engine that make install copies; make test installs the one of build-test/.
+TALVIK_BINARY ?= build/talvik
 TEST_OPTIONS = -DTALVIK_BUILD_TESTS=ON -DTALVIK_WERROR=ON
 
 .NOTPARALLEL:
-.PHONY: build run test test-release test-clang test-asan test-tsan test-e2e \
-	build-test bench fuzz clean
+.PHONY: build run test test-release test-clang test-asan test-tsan test-e2e test-install \
+	build-test bench install install-files uninstall fuzz clean
 
 build:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release
@@ -25,7 +34,7 @@ build:
 run: build
 	./build/talvik
 
-test: test-release test-clang test-asan test-tsan test-e2e
+test: test-release test-clang test-asan test-tsan test-e2e test-install
 
 build-test:
 	$(CMAKE) -S . -B build-test -DCMAKE_BUILD_TYPE=Release $(TEST_OPTIONS)
@@ -56,6 +65,11 @@ test-tsan:
 test-e2e: build-test
 	cd tests/e2e && npm ci --no-audit --no-fund --silent && node run_games.js ../../build-test/talvik
 
+# make install and make uninstall into a scratch DESTDIR, and the manual page through groff.
+test-install: build-test
+	bash tests/tools/need_packages.sh groff=groff-base
+	bash tests/install/check_install.sh build-test/talvik
+
 # FUZZ_SECONDS per target (default 60); builds with clang and libFuzzer.
 fuzz:
 	bash tests/fuzz/run_fuzz.sh
@@ -64,6 +78,17 @@ bench:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release
 	$(CMAKE) --build build -j $(JOBS) --target talvik talvik_benches
 	@for b in build/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# The copy alone, without a build: make test installs its own engine with it.
+install-files:
+	$(INSTALL) -d $(DESTDIR)$(PREFIX)/games $(DESTDIR)$(PREFIX)/share/man/man6
+	$(INSTALL) -m 755 $(TALVIK_BINARY) $(DESTDIR)$(PREFIX)/games/talvik
+	$(INSTALL) -m 644 doc/talvik.6 $(DESTDIR)$(PREFIX)/share/man/man6/talvik.6
+
+install: build install-files
+
+uninstall:
+	rm -f $(DESTDIR)$(PREFIX)/games/talvik $(DESTDIR)$(PREFIX)/share/man/man6/talvik.6
 
 clean:
 	rm -rf build build-test build-clang build-asan build-tsan
