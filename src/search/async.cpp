@@ -93,8 +93,9 @@ MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, SearchH
     std::promise<uint16_t> promise;
     MoveFuture future = promise.get_future().share();
     current_search.thread = std::thread(
-        [copy = *board, depth, verbose, wait_for_stop, result = std::move(promise)]() mutable {
-            result.set_value(search_iterative_run(&copy, depth, verbose, wait_for_stop));
+        [copy = *board, depth, reporter = &search_reporter(verbose), wait_for_stop,
+         result = std::move(promise)]() mutable {
+            result.set_value(search_iterative_run(&copy, depth, *reporter, wait_for_stop));
         });
     return future;
 }

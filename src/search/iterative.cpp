@@ -1,7 +1,5 @@
 #include "search/iterative.h"
 
-#include <cstdio>
-
 #include "board/derived.h"
 #include "moves/makemove.h"
 #include "moves/movegen.h"
@@ -10,8 +8,6 @@
 #include "search/search_node.h"
 #include "search/transposition.h"
 #include "time_management/time_manager.h"
-#include "uci/output.h"
-#include "uci/output_lock.h"
 
 std::atomic<uint64_t> node_count{0};
 
@@ -31,8 +27,6 @@ inline int32_t ms_since(int32_t since) {
     return static_cast<int32_t>(static_cast<uint32_t>(time_now_ms()) - static_cast<uint32_t>(since));
 }
 
-// Quiet form of the report: remembers the result and looks up the ponder
-// move, refreshing the table entry after the best move as the printed form does.
 // Fills the result of a reported iteration; the ponder move is the table's
 // move after the best move (the probe refreshes that entry's age).
 template <color c>
@@ -49,21 +43,6 @@ void fill_result(SearchResult* result, Board* board, int16_t score, uint16_t mov
     if (entry) result->ponder_move = entry->move;
 }
 
-// Quiet form of the report: the result alone, nothing printed.
-template <color c>
-void quiet_set_results(SearchResult* result, Board* board, int16_t score, uint16_t move, long start_ms) {
-    fill_result<c>(result, board, score, move, ms_since(static_cast<int32_t>(start_ms)));
-}
-
-template <color c, bool verbose>
-void report(SearchResult* result, Board* board, uint8_t depth, int16_t score, uint16_t move, long start_ms) {
-    if constexpr (verbose) {
-        search_set_results<c>(result, board, depth, score, move, start_ms);
-    } else {
-        quiet_set_results<c>(result, board, score, move, start_ms);
-    }
-}
-
 // True when a clock-timed search has used three quarters of its budget.
 inline bool time_is_short() {
     if (time_manage_state.load() == 0) return false;
@@ -71,9 +50,9 @@ inline bool time_is_short() {
 }
 
 // One iteration over the root moves. False when a stop request abandoned it.
-template <color c, bool verbose>
-bool search_root(Board* board, uint8_t d, bool announce, MoveListEntry* list, uint8_t count, int16_t* best_score,
-                 Move* best_move) {
+template <color c>
+bool search_root(Board* board, const SearchReporter& reporter, uint8_t d, bool announce, MoveListEntry* list,
+                 uint8_t count, int16_t* best_score, Move* best_move) {
     constexpr color them = color(1 - c);
     const bool in_check = (board->sides[c].pieces[king] & board->sides[them].attacks) != 0;
 
@@ -92,9 +71,7 @@ bool search_root(Board* board, uint8_t d, bool announce, MoveListEntry* list, ui
         const MoveListEntry picked = movepick_pick(list, j, count);
         const Move move = entry_move(picked);
         const int piece = board->mailbox[move_from(move)];
-        if constexpr (verbose) {
-            if (announce) parsing_printcurrmove(move, d, static_cast<uint8_t>(j + 1));
-        }
+        if (announce) reporter.current_move(move, d, static_cast<uint8_t>(j + 1));
         makemove_make<c>(board, move);
         const bool gives_check = (board->sides[them].pieces[king] & board->sides[c].attacks) != 0;
         const bool pawn_from_far = piece == pawn && (c == white ? square_rank(move_from(move)) > 2
@@ -117,8 +94,8 @@ bool search_root(Board* board, uint8_t d, bool announce, MoveListEntry* list, ui
     return true;
 }
 
-template <color c, bool verbose>
-uint16_t search_iterative_templ(Board* board, uint8_t max_depth, bool wait_for_stop) {
+template <color c>
+uint16_t search_iterative_templ(Board* board, uint8_t max_depth, const SearchReporter& reporter, bool wait_for_stop) {
     constexpr color them = color(1 - c);
     SearchResult result{0, 0, -32768, 0};
     search_root_history_index = board->history_index;
@@ -133,15 +110,15 @@ uint16_t search_iterative_templ(Board* board, uint8_t max_depth, bool wait_for_s
         const uint8_t count = movegen_generate<c, true>(board, list);
 
         if (count == 0) {
-            report<c, verbose>(&result, board, depth, in_check ? ROOT_MATED : 0, 0, iteration_start);
+            search_set_results<c>(reporter, &result, board, depth, in_check ? ROOT_MATED : 0, 0, iteration_start);
         } else {
             // Draws below the root are scored from this side's point of view.
             board->root_side = c;
             int16_t score = 0;
             Move move = 0;
-            if (search_root<c, verbose>(board, depth, announce, list, count, &score, &move)) {
+            if (search_root<c>(board, reporter, depth, announce, list, count, &score, &move)) {
                 transpositions_put(board_hash(board), depth, score, move, BOUND_EXACT);
-                if (d == 1 || !stop_requested()) report<c, verbose>(&result, board, depth, score, move, iteration_start);
+                if (d == 1 || !stop_requested()) search_set_results<c>(reporter, &result, board, depth, score, move, iteration_start);
                 derived_knowledge_compute(board);
             }
         }
@@ -150,7 +127,7 @@ uint16_t search_iterative_templ(Board* board, uint8_t max_depth, bool wait_for_s
         if (d == 1 && result.score == MATE_IN_ONE) break;
         if (stop_requested()) break;
         if (time_is_short()) break;
-        if constexpr (verbose) announce = node_count.load() > CURRMOVE_NODES;
+        announce = node_count.load() > CURRMOVE_NODES;
         if (d == max_depth) break;
     }
 
@@ -165,46 +142,36 @@ uint16_t search_iterative_templ(Board* board, uint8_t max_depth, bool wait_for_s
     }
     async_is_currently_searching.exchange(false);
     async_is_stop_command_given.exchange(false);
-    if constexpr (verbose) parsing_printbestmove(result.best_move, result.ponder_move);
+    reporter.best_move(result.best_move, result.ponder_move);
     return result.best_move;
-}
-
-template <color c>
-uint16_t dispatch_verbose(Board* board, uint8_t max_depth, bool verbose, bool wait_for_stop) {
-    return verbose ? search_iterative_templ<c, true>(board, max_depth, wait_for_stop)
-                   : search_iterative_templ<c, false>(board, max_depth, wait_for_stop);
 }
 }  // namespace
 
-uint16_t search_iterative_run(const Board* board, uint8_t max_depth, bool verbose, bool wait_for_stop) {
+uint16_t search_iterative_run(const Board* board, uint8_t max_depth, const SearchReporter& reporter,
+                              bool wait_for_stop) {
     // The search owns its copy; the caller's Board is never touched.
     Board copy = *board;
-    return copy.side_to_move == white ? dispatch_verbose<white>(&copy, max_depth, verbose, wait_for_stop)
-                                      : dispatch_verbose<black>(&copy, max_depth, verbose, wait_for_stop);
+    return copy.side_to_move == white ? search_iterative_templ<white>(&copy, max_depth, reporter, wait_for_stop)
+                                      : search_iterative_templ<black>(&copy, max_depth, reporter, wait_for_stop);
 }
 
 uint16_t search_iterative(const Board* board, uint8_t max_depth, bool verbose) {
-    return search_iterative_run(board, max_depth, verbose, false);
+    return search_iterative_run(board, max_depth, search_reporter(verbose), false);
 }
 
 template <color c>
-void search_set_results(SearchResult* result, Board* board, uint8_t depth, int16_t score, uint16_t move,
-                        long start_ms) {
+void search_set_results(const SearchReporter& reporter, SearchResult* result, Board* board, uint8_t depth,
+                        int16_t score, uint16_t move, long start_ms) {
     const int32_t elapsed = ms_since(static_cast<int32_t>(start_ms));
-    const unsigned long long nodes = node_count.load();
-    const unsigned long long nps = ((nodes | 1) / (static_cast<uint32_t>(elapsed) | 1ull)) * 1000;
-    {
-    const OutputLock whole_line;
-    std::printf("info depth %d score cp %d nodes %llu nps %llu", depth, score, nodes, nps);
-    std::printf(" ");
-    std::printf("pv ");
-    parsing_printpv_inner(board, move, depth);
+    const uint64_t nodes = node_count.load();
+    const uint64_t nps = ((nodes | 1) / (static_cast<uint32_t>(elapsed) | uint64_t{1})) * 1000;
+    reporter.iteration(board, IterationReport{depth, score, nodes, nps, move});
+    // The principal-variation walk leaves the knowledge of its last position.
     derived_knowledge_compute(board);
-    std::printf("\n");
-    std::fflush(stdout);
-    }
     fill_result<c>(result, board, score, move, elapsed);
 }
 
-template void search_set_results<white>(SearchResult*, Board*, uint8_t, int16_t, uint16_t, long);
-template void search_set_results<black>(SearchResult*, Board*, uint8_t, int16_t, uint16_t, long);
+template void search_set_results<white>(const SearchReporter&, SearchResult*, Board*, uint8_t, int16_t, uint16_t,
+                                        long);
+template void search_set_results<black>(const SearchReporter&, SearchResult*, Board*, uint8_t, int16_t, uint16_t,
+                                        long);

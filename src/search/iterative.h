@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "search/reporter.h"
 
 struct SearchResult {
     uint16_t best_move;
@@ -15,14 +16,17 @@ struct SearchResult {
 // Nodes of the current iteration (plus one).
 extern std::atomic<uint64_t> node_count;
 
-// Searches a copy of board to max_depth (at most 128) and returns the best move.
+// Searches a copy of board to max_depth (at most 128) and returns the best
+// move; verbose chooses the printing reporter, else the quiet one.
 uint16_t search_iterative(const Board* board, uint8_t max_depth, bool verbose);
 
-// The same, waiting for the stop flag before answering when the iterations
-// end by themselves and wait_for_stop is set ("go infinite", pondering).
-uint16_t search_iterative_run(const Board* board, uint8_t max_depth, bool verbose, bool wait_for_stop);
+// The same with the given reporter, waiting for the stop flag before
+// answering when the iterations end by themselves and wait_for_stop is set
+// ("go infinite", pondering).
+uint16_t search_iterative_run(const Board* board, uint8_t max_depth, const SearchReporter& reporter,
+                              bool wait_for_stop);
 
-// Prints the report of an iteration and fills result; c is the root side to move.
+// Reports a completed iteration and fills result; c is the root side to move.
 template <color c>
-void search_set_results(SearchResult* result, Board* board, uint8_t depth, int16_t score, uint16_t move,
-                        long start_ms);
+void search_set_results(const SearchReporter& reporter, SearchResult* result, Board* board, uint8_t depth,
+                        int16_t score, uint16_t move, long start_ms);

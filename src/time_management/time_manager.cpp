@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "board/require.h"
+#include "search/reporter.h"
 #include "search/transposition.h"
 #include "time_management/immediate.h"
-#include "uci/output.h"
 
 std::atomic<int32_t> configured_overhead{0};
 std::atomic<int32_t> allotted_time{-1};
@@ -131,7 +131,7 @@ MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n
     if (allotted <= 0) return search_async_depth(board, 3, true);
 
     if (const Move only = get_only_legal_move(board)) {
-        parsing_printbestmove(only, 0);
+        search_reporter(true).best_move(only, 0);
         return move_now(only);
     }
 

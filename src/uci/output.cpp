@@ -5,6 +5,7 @@
 #include "moves/makemove.h"
 #include "moves/movetext.h"
 #include "search/transposition.h"
+#include "uci/output_lock.h"
 
 void parsing_printbestmove(uint16_t best, uint16_t ponder) {
     char best_text[MOVE_TEXT_SIZE];
@@ -62,3 +63,18 @@ void parsing_printpv_inner(Board* board, uint16_t move, uint8_t depth) {
         print_pv<black>(board, move, depth);
     }
 }
+
+namespace {
+void print_iteration(Board* board, const IterationReport& report) {
+    const OutputLock whole_line;
+    std::printf("info depth %d score cp %d nodes %llu nps %llu", report.depth, report.score,
+                static_cast<unsigned long long>(report.nodes), static_cast<unsigned long long>(report.nps));
+    std::printf(" ");
+    std::printf("pv ");
+    parsing_printpv_inner(board, report.move, report.depth);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+}  // namespace
+
+const SearchReporter uci_printing_reporter = {print_iteration, parsing_printcurrmove, parsing_printbestmove};

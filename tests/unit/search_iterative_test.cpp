@@ -215,3 +215,64 @@ TEST_F(IterativeTest, PonderMoveComesFromTheTable) {
     ASSERT_GE(pv.size(), 9u);
     EXPECT_EQ(s.lines.back(), "bestmove " + pv.substr(0, 4) + " ponder " + pv.substr(5, 4));
 }
+
+namespace {
+// What a search reported, call by call.
+struct Recorded {
+    std::vector<IterationReport> iterations;
+    int current_moves = 0;
+    int best_moves = 0;
+    Move best = 0, ponder = 0;
+    bool running_at_answer = true, stop_at_answer = true;
+};
+Recorded recorded;
+
+const SearchReporter recording_reporter = {
+    [](Board*, const IterationReport& r) { recorded.iterations.push_back(r); },
+    [](uint16_t, uint8_t, uint8_t) { ++recorded.current_moves; },
+    [](uint16_t best, uint16_t ponder) {
+        ++recorded.best_moves;
+        recorded.best = best;
+        recorded.ponder = ponder;
+        recorded.running_at_answer = async_is_currently_searching.load();
+        recorded.stop_at_answer = async_is_stop_command_given.load();
+    },
+};
+}  // namespace
+
+TEST_F(IterativeTest, ReporterGetsEachIterationThenTheAnswerAfterTheFlagsAreCleared) {
+    recorded = Recorded{};
+    const Board board = parsing_from_fen(MIDDLE_GAME);
+    async_is_currently_searching = true;
+    const Move best = search_iterative_run(&board, 4, recording_reporter, false);
+    ASSERT_EQ(recorded.iterations.size(), 4u);
+    for (int d = 1; d <= 4; ++d) EXPECT_EQ(recorded.iterations[d - 1].depth, d);
+    EXPECT_EQ(recorded.iterations.back().move, best);
+    EXPECT_EQ(recorded.current_moves, 0) << "short iterations announce no moves";
+    EXPECT_EQ(recorded.best_moves, 1);
+    EXPECT_EQ(recorded.best, best);
+    EXPECT_FALSE(recorded.running_at_answer);
+    EXPECT_FALSE(recorded.stop_at_answer);
+
+    // The printing reporter shows the same iterations, and the ponder move.
+    const std::vector<IterationReport> quiet = recorded.iterations;
+    const Move ponder = recorded.ponder;
+    transpositions_clear();
+    std::memset(movepick_killer1, 0, sizeof movepick_killer1);
+    std::memset(movepick_killer2, 0, sizeof movepick_killer2);
+    const Searched printed = search(MIDDLE_GAME, 4);
+    ASSERT_EQ(printed.lines.size(), 5u);
+    for (size_t i = 0; i < quiet.size(); ++i) {
+        const Report r = parse(printed.lines[i]);
+        EXPECT_EQ(r.depth, quiet[i].depth) << printed.lines[i];
+        EXPECT_EQ(r.score, quiet[i].score) << printed.lines[i];
+        EXPECT_EQ(r.nodes, quiet[i].nodes) << printed.lines[i];
+        char move[MOVE_TEXT_SIZE];
+        parsing_move_to_text(quiet[i].move, move);
+        EXPECT_EQ(r.pv.substr(0, 4), move) << printed.lines[i];
+    }
+    char best_text[MOVE_TEXT_SIZE], ponder_text[MOVE_TEXT_SIZE];
+    parsing_move_to_text(best, best_text);
+    parsing_move_to_text(ponder, ponder_text);
+    EXPECT_EQ(printed.lines.back(), std::string("bestmove ") + best_text + " ponder " + ponder_text);
+}
