@@ -11,57 +11,19 @@
 #include <utility>
 
 #include "board/board.h"
-#include "eval/piece_tables.h"
 #include "eval/report.h"
 #include "moves/movegen.h"
 #include "moves/movetext.h"
+#include "search/ordering_terms.h"
 #include "uci/commands.h"
 #include "uci/uci.h"
 
 namespace {
 constexpr const char* PIECE_LETTERS = "kqrbnp";
-constexpr int EN_PASSANT_BONUS = 600;
-constexpr int CAPTURE_BONUS = 500;
 
-// The static ordering terms of a move (no table-move or killer bonus).
-struct OrderingTerms {
-    int16_t psqt;
-    int16_t destination_bad;
-    int16_t promotion;   // only when the move carries a promotion field
-    int16_t en_passant;  // only for a pawn changing file onto an empty square
-    int16_t capture;     // only when the destination holds a piece
-    bool has_promotion, has_en_passant, has_capture;
-};
-
-OrderingTerms ordering_terms(const Board* board, Move move) {
-    const int us = board->side_to_move;
-    const int from = move_from(move), to = move_to(move), promotion = move_promotion(move);
-    const int mover = board->mailbox[from];
-    const int victim = board->mailbox[to];
-    const PieceTable& mg = *MG_PIECETABLE[us];
-    const PieceTable& eg = *EG_PIECETABLE[us];
-    const int phase = static_cast<uint8_t>(board->sides[white].phase + board->sides[black].phase);
-
-    OrderingTerms t{};
-    t.psqt = static_cast<int16_t>(((mg[mover][to] - mg[mover][from]) * phase +
-                                   (eg[mover][to] - eg[mover][from]) * (24 - phase)) / 24);
-    const bool attacked = board->sides[1 - us].threats[mover] & square_bb(to);
-    t.destination_bad = static_cast<int16_t>(attacked ? -(EVAL_PIECE[mover] / 2) : 0);
-    t.has_promotion = promotion != 0;
-    if (t.has_promotion) t.promotion = EVAL_PIECE[promotion];
-    if (victim == no_piece) {
-        t.has_en_passant = mover == pawn && square_file(from) != square_file(to);
-        if (t.has_en_passant) t.en_passant = EN_PASSANT_BONUS;
-    } else {
-        t.has_capture = true;
-        t.capture = static_cast<int16_t>(EVAL_PIECE[victim] - EVAL_PIECE[mover] / 8 + CAPTURE_BONUS);
-    }
-    return t;
-}
-
-int16_t ordering_total(const OrderingTerms& t) {
-    return static_cast<int16_t>(t.psqt + t.destination_bad + (t.has_promotion ? t.promotion : 0) +
-                                (t.has_en_passant ? t.en_passant : 0) + (t.has_capture ? t.capture : 0));
+// The static ordering terms of a move of the side to move.
+OrderingTerms terms_of(const Board* board, Move move) {
+    return movepick_ordering_terms(movepick_ordering_position(board, color(board->side_to_move)), move);
 }
 
 // The ordering tables have no row for an empty square or for the pawn and
@@ -76,16 +38,16 @@ bool is_move_of_side_to_move(const Board* board, Move move) {
 void print_term(const char* topic, int value) { std::printf("|%-20s | %5d |\n", topic, value); }
 
 void print_ordering_table(const Board* board, Move move) {
-    const OrderingTerms t = ordering_terms(board, move);
+    const OrderingTerms t = terms_of(board, move);
     std::printf("|topic                | value |\n");
     std::printf("|---------------------+-------|\n");
     print_term("PSQT", t.psqt);
     print_term("destination bad", t.destination_bad);
-    if (t.has_promotion) print_term("promotion bonus", t.promotion);
-    if (t.has_en_passant) print_term("en passant bonus", t.en_passant);
-    if (t.has_capture) print_term("capture bonus", t.capture);
+    if (t.promotes) print_term("promotion bonus", t.promotion);
+    if (t.captures_en_passant) print_term("en passant bonus", t.en_passant);
+    if (t.captures) print_term("capture bonus", t.capture);
     std::printf("|---------------------+-------|\n");
-    print_term("total", ordering_total(t));
+    print_term("total", static_cast<int16_t>(movepick_static_score(t)));
 }
 }  // namespace
 
@@ -110,7 +72,9 @@ void uci_cmd_moves(int, char**) {
     MoveListEntry list[MOVE_LIST_CAPACITY];
     int16_t value[MOVE_LIST_CAPACITY];
     const int count = movegen_generate_legal(board, list);
-    for (int i = 0; i < count; ++i) value[i] = ordering_total(ordering_terms(board, entry_move(list[i])));
+    const OrderingPosition pos = movepick_ordering_position(board, color(board->side_to_move));
+    for (int i = 0; i < count; ++i)
+        value[i] = static_cast<int16_t>(movepick_static_score(movepick_ordering_terms(pos, entry_move(list[i]))));
 
     for (int i = 0; i < count; ++i) {
         int best = i;

@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
 #include <vector>
+
+#include "captured_output.h"
+#include "random_games.h"
 
 #include "board/fen.h"
 #include "moves/movegen.h"
 #include "moves/movetext.h"
 #include "search/movepick.h"
+#include "uci/commands.h"
+#include "uci/uci.h"
 
 namespace {
 class MovepickTest : public ::testing::Test {
@@ -167,4 +175,33 @@ TEST_F(MovepickTest, KillerUpdateShiftsOnlyANewMove) {
     EXPECT_EQ(movepick_killer1[7], 222);
     EXPECT_EQ(movepick_killer2[7], 111);
     EXPECT_EQ(movepick_killer1[8], 0);
+}
+
+// "moves" prints the values the search orders by: over positions of random
+// games, every printed value equals the annotation's score without a table
+// move and without killers.
+TEST_F(MovepickTest, MovesCommandPrintsTheSearchOrderingValues) {
+    Board* const saved = curr_board;
+    int compared = 0;
+    for (Board& board : random_game_positions(20261223, 8, 80)) {
+        curr_board = &board;
+        std::map<std::string, int> printed;
+        std::istringstream lines(captured([] { uci_cmd_moves(0, nullptr); }));
+        for (std::string line; std::getline(lines, line);) {
+            const size_t at = line.find("[value = ");
+            ASSERT_NE(at, std::string::npos) << line;
+            printed[line.substr(0, line.find(' '))] = std::stoi(line.substr(at + 9));
+        }
+        const Annotated a = annotate(board);
+        ASSERT_EQ(printed.size(), a.count);
+        for (int i = 0; i < a.count; ++i) {
+            char text[MOVE_TEXT_SIZE];
+            parsing_move_to_text(entry_move(a.list[i]), text);
+            ASSERT_EQ(printed.count(text), 1u) << text;
+            EXPECT_EQ(printed[text], entry_score(a.list[i])) << text;
+            ++compared;
+        }
+    }
+    curr_board = saved;
+    EXPECT_GT(compared, 5000);
 }
