@@ -3,9 +3,6 @@
 #include "moves/attacks.h"
 
 namespace {
-constexpr bitboard NOT_A = 0xFEFEFEFEFEFEFEFEull;
-constexpr bitboard NOT_H = 0x7F7F7F7F7F7F7F7Full;
-
 template <color us>
 inline void compute_side(Board* board, bitboard all) {
     constexpr color them = color(1 - us);

@@ -6,17 +6,19 @@
 #include <string>
 
 #include "board/derived.h"
+#include "board/piece_letters.h"
 #include "board/require.h"
 #include "board/zobrist.h"
 #include "eval/piece_tables.h"
 #include "moves/attacks.h"
 
 namespace {
-constexpr const char* PIECE_LETTERS = "kqrbnp";
-
+// Upper case for White, lower case for Black.
 int piece_from_letter(char ch) {
-    const char* p = std::strchr(PIECE_LETTERS, ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-    return (p && *p) ? static_cast<int>(p - PIECE_LETTERS) : -1;
+    return piece_type_of_letter(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
+}
+char letter_of(int type, bool is_white) {
+    return is_white ? static_cast<char>(piece_letter(type) - 'a' + 'A') : piece_letter(type);
 }
 
 void put_piece(Board* b, int c, int t, int sq) {
@@ -77,7 +79,7 @@ bool en_passant_plausible(const Board* b, int sq) {
     Board before = *b;
     before.sides[them].pieces[pawn] ^= square_bb(pusher) | square_bb(origin);
     derived_knowledge_compute(&before);
-    return !(before.sides[us].pieces[king] & before.sides[them].attacks);
+    return !board_in_check(&before);
 }
 
 void fill_scores(Board* b) {
@@ -129,7 +131,7 @@ Board parsing_from_fen_parts(char** parts, int count) {
         for (size_t k = 0; k < length; ++k) {
             const char ch = field[k];
             const int t = piece_from_letter(ch);
-            if (t >= 0) {
+            if (t != no_piece) {
                 require(file < 8, "FEN rank could not be parsed\n");
                 put_piece(&board, ch >= 'a' ? black : white, t, (7 - i) * 8 + file);
                 ++file;
@@ -213,8 +215,7 @@ void parsing_to_fen(const Board* board, char* out) {
             }
             if (empty) *p++ = static_cast<char>('0' + empty);
             empty = 0;
-            const char letter = PIECE_LETTERS[t];
-            *p++ = (whites & square_bb(sq)) ? static_cast<char>(letter - 'a' + 'A') : letter;
+            *p++ = letter_of(t, (whites & square_bb(sq)) != 0);
         }
         if (empty) *p++ = static_cast<char>('0' + empty);
         if (rank > 0) *p++ = '/';
@@ -250,7 +251,7 @@ void parsing_printboard(const Board* board) {
             const int t = board->mailbox[sq];
             char ch;
             if (t < no_piece)
-                ch = (whites & square_bb(sq)) ? static_cast<char>(PIECE_LETTERS[t] - 'a' + 'A') : PIECE_LETTERS[t];
+                ch = letter_of(t, (whites & square_bb(sq)) != 0);
             else
                 ch = ((file + rank) % 2 == 0) ? '+' : ' ';
             std::printf("%c ", ch);

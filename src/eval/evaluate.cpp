@@ -132,7 +132,7 @@ inline void compute_terms(const Board* board, EvalTerms* terms) {
     const Side& w = board->sides[white];
     const Side& b = board->sides[black];
     terms->king_safety = w.phase >= KING_SAFETY_MIN_PHASE && b.phase >= KING_SAFETY_MIN_PHASE;
-    terms->phase = static_cast<uint8_t>(w.phase + b.phase);
+    terms->phase = static_cast<uint8_t>(board_phase(board));
     EvalSideTerms& tw = terms->side[white];
     EvalSideTerms& tb = terms->side[black];
     side_terms<white>(board, terms->king_safety, &tw);

@@ -6,8 +6,6 @@ bitboard oracle_sliding_attacks[64][8];
 bitboard oracle_king_pawn_shield[64];
 
 namespace {
-constexpr bitboard NOT_A = 0xFEFEFEFEFEFEFEFEull;
-constexpr bitboard NOT_H = 0x7F7F7F7F7F7F7F7Full;
 constexpr bitboard NOT_AB = 0xFCFCFCFCFCFCFCFCull;
 constexpr bitboard NOT_GH = 0x3F3F3F3F3F3F3F3Full;
 

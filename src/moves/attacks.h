@@ -25,6 +25,11 @@ inline constexpr bitboard BB_FILES[8] = {
     0x0101010101010101ull << 6, 0x0101010101010101ull << 7,
 };
 
+// Every square off the a-file, and off the h-file: masks for one-file shifts,
+// which must not wrap around the edge of the board.
+inline constexpr bitboard NOT_A = ~BB_FILES[0];
+inline constexpr bitboard NOT_H = ~BB_FILES[7];
+
 // Builds all tables, the slider lookups last (they are filled from the
 // rays); runs once at start-up before the Zobrist keys are drawn.
 void attacks_init();

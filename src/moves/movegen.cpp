@@ -5,9 +5,6 @@
 #include "moves/attacks.h"
 
 namespace {
-constexpr bitboard NOT_A = 0xFEFEFEFEFEFEFEFEull;
-constexpr bitboard NOT_H = 0x7F7F7F7F7F7F7F7Full;
-
 template <int shift>
 constexpr bitboard shifted(bitboard b) {
     if constexpr (shift > 0) return b << shift;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/piece_letters.h"
 #include "board/require.h"
 #include "moves/movegen.h"
 
@@ -13,11 +14,8 @@ Move parsing_move_from_uci(const char* text) {
     const int from = (text[0] - 'a') + 8 * (text[1] - '1');
     const int to = (text[2] - 'a') + 8 * (text[3] - '1');
     int promotion = 0;
-    if (length == 5) {
-        const char* letters = "kqrbnp";
-        const char* p = std::strchr(letters, text[4]);
-        promotion = (p && *p) ? static_cast<int>(p - letters) : 6;
-    }
+    // "k" reads as no promotion; an unknown letter gives a field no legal move carries.
+    if (length == 5) promotion = piece_type_of_letter(text[4]);
     return make_move(from, to, promotion);
 }
 
@@ -40,6 +38,5 @@ void parsing_move_to_text(Move move, char out[MOVE_TEXT_SIZE]) {
     out[1] = static_cast<char>('1' + square_rank(from));
     out[2] = static_cast<char>('a' + square_file(to));
     out[3] = static_cast<char>('1' + square_rank(to));
-    static constexpr char LETTERS[8] = {0, 'q', 'r', 'b', 'n', 'p', 0, 0};
-    out[4] = LETTERS[move_promotion(move)];
+    out[4] = promotion_letter(move_promotion(move));
 }

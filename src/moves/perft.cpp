@@ -1,18 +1,11 @@
 #include "moves/perft.h"
 
-#include <chrono>
 #include <cstdio>
 
+#include "board/wall_clock.h"
 #include "moves/makemove.h"
 #include "moves/movegen.h"
 #include "moves/movetext.h"
-
-namespace {
-long long wall_ms() {
-    using namespace std::chrono;
-    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() / 1000;
-}
-}  // namespace
 
 template <bool unused, color c>
 uint64_t perft_templ(Board* board, int depth) {
@@ -60,13 +53,13 @@ uint64_t perft_breakdown(Board* board, int depth) {
 }  // namespace
 
 uint64_t perft(const Board* board, int depth, bool breakdown) {
-    const long long t0 = wall_ms();
+    const long long t0 = wall_clock_ms();
     Board copy = *board;
     if (!breakdown) return perft_count(&copy, depth);
     uint64_t total = 1;
     if (depth >= 1)
         total = copy.side_to_move == white ? perft_breakdown<white>(&copy, depth) : perft_breakdown<black>(&copy, depth);
-    const long long elapsed = wall_ms() - t0;
+    const long long elapsed = wall_clock_ms() - t0;
     std::printf("total = %llu", static_cast<unsigned long long>(total));
     if (elapsed > 0)
         std::printf(" (time = %.3fs mps = %llu)", elapsed / 1000.0,

@@ -6,6 +6,7 @@
 #include "search/async.h"
 #include "search/movepick.h"
 #include "search/search_node.h"
+#include "search/search_rules.h"
 #include "search/transposition.h"
 #include "time_management/time_manager.h"
 
@@ -14,11 +15,10 @@ std::atomic<uint64_t> node_count{0};
 namespace {
 constexpr uint8_t MAX_ITERATIONS = 128;
 constexpr int16_t ROOT_WINDOW = 12345;
-constexpr int16_t MATE_IN_ONE = 10000;
-constexpr int16_t ROOT_MATED = -10000;
+// The quiescence search's mate below the first iteration.
+constexpr int16_t MATE_IN_ONE = -MATED_SCORE;
 // Current-move lines only after an iteration long enough for a GUI to care.
 constexpr uint64_t CURRMOVE_NODES = 2500000;
-constexpr MoveListEntry REDUCIBLE_ENTRY_MAX = 0x12BFFFF;
 
 inline int16_t neg(int v) { return static_cast<int16_t>(-v); }
 inline bool stop_requested() { return async_is_stop_command_given.load(std::memory_order_relaxed); }
@@ -54,7 +54,7 @@ template <color c>
 bool search_root(Board* board, const SearchReporter& reporter, uint8_t d, bool announce, MoveListEntry* list,
                  uint8_t count, int16_t* best_score, Move* best_move) {
     constexpr color them = color(1 - c);
-    const bool in_check = (board->sides[c].pieces[king] & board->sides[them].attacks) != 0;
+    const bool in_check = board_in_check(board);
 
     const TranspositionEntry* entry = transpositions_probe(board_hash(board));
     movepick_annotate_list<c>(board, list, count, entry ? entry->move : 0);
@@ -73,10 +73,7 @@ bool search_root(Board* board, const SearchReporter& reporter, uint8_t d, bool a
         const int piece = board->mailbox[move_from(move)];
         if (announce) reporter.current_move(move, d, static_cast<uint8_t>(j + 1));
         makemove_make<c>(board, move);
-        const bool gives_check = (board->sides[them].pieces[king] & board->sides[c].attacks) != 0;
-        const bool pawn_from_far = piece == pawn && (c == white ? square_rank(move_from(move)) > 2
-                                                                : square_rank(move_from(move)) < 5);
-        const int reduce = picked <= REDUCIBLE_ENTRY_MAX && d >= 2 && !in_check && !gives_check && !pawn_from_far;
+        const int reduce = search_reduces<c>(picked, d, in_check, board_in_check(board), piece, move_from(move));
         int16_t score = neg(search_node<them>(board, static_cast<uint8_t>(d - 1 - reduce),
                                               static_cast<int16_t>(-best_value - 1), neg(best_value), true));
         if (score > best_value) {
@@ -96,7 +93,6 @@ bool search_root(Board* board, const SearchReporter& reporter, uint8_t d, bool a
 
 template <color c>
 uint16_t search_iterative_templ(Board* board, uint8_t max_depth, const SearchReporter& reporter, bool wait_for_stop) {
-    constexpr color them = color(1 - c);
     SearchResult result{0, 0, -32768, 0};
     search_root_history_index = board->history_index;
     bool announce = false;
@@ -105,12 +101,12 @@ uint16_t search_iterative_templ(Board* board, uint8_t max_depth, const SearchRep
         const uint8_t depth = static_cast<uint8_t>(d);
         node_count.store(1);
         const int32_t iteration_start = time_now_ms();
-        const bool in_check = (board->sides[c].pieces[king] & board->sides[them].attacks) != 0;
+        const bool in_check = board_in_check(board);
         MoveListEntry list[MOVE_LIST_CAPACITY];
         const uint8_t count = movegen_generate<c, true>(board, list);
 
         if (count == 0) {
-            search_set_results<c>(reporter, &result, board, depth, in_check ? ROOT_MATED : 0, 0, iteration_start);
+            search_set_results<c>(reporter, &result, board, depth, in_check ? MATED_SCORE : 0, 0, iteration_start);
         } else {
             // Draws below the root are scored from this side's point of view.
             board->root_side = c;

@@ -30,13 +30,12 @@ struct OrderingPosition {
     const PieceTable* mg;     // the mover's own tables
     const PieceTable* eg;
     const bitboard* threats;  // the opponent's threats, [mover's piece type]
-    int phase;                // both colours' phase as an 8-bit sum, not capped at 24
+    int phase;                // board_phase: not capped at 24
 };
 
 // us is the side to move; the derived knowledge must be current.
 inline OrderingPosition movepick_ordering_position(const Board* board, color us) {
-    return {board->mailbox, MG_PIECETABLE[us], EG_PIECETABLE[us], board->sides[1 - us].threats,
-            static_cast<uint8_t>(board->sides[white].phase + board->sides[black].phase)};
+    return {board->mailbox, MG_PIECETABLE[us], EG_PIECETABLE[us], board->sides[1 - us].threats, board_phase(board)};
 }
 
 inline OrderingTerms movepick_ordering_terms(const OrderingPosition& pos, Move move) {

@@ -6,9 +6,9 @@
 #include "search/iterative.h"
 #include "search/movepick.h"
 #include "search/search_node.h"
+#include "search/search_rules.h"
 
 namespace {
-constexpr int16_t QUIESCE_MATED = -10000;
 // Ordering scores below this are captures that probably lose material (the
 // mover lands on a square a cheaper piece attacks) or quiet under-promotions:
 // the list is sorted, so everything after the first such move is skipped.
@@ -20,7 +20,7 @@ int16_t quiesce(Board* board, uint8_t depth, int16_t alpha, int16_t beta) {
     constexpr color them = color(1 - c);
     node_count.fetch_add(1, std::memory_order_relaxed);
 
-    const bool in_check = (board->sides[c].pieces[king] & board->sides[them].attacks) != 0;
+    const bool in_check = board_in_check(board);
     uint8_t node_depth = depth;
     if (in_check) {
         // Evasions keep the capture budget, so mutual checks could go on
@@ -37,7 +37,7 @@ int16_t quiesce(Board* board, uint8_t depth, int16_t alpha, int16_t beta) {
 
     MoveListEntry list[MOVE_LIST_CAPACITY];
     const uint8_t count = movegen_generate<c, false>(board, list);
-    if (count == 0) return in_check ? QUIESCE_MATED : alpha;
+    if (count == 0) return in_check ? MATED_SCORE : alpha;
     movepick_annotate_list<c>(board, list, count, 0);
 
     int16_t best = alpha;

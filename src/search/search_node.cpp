@@ -9,6 +9,7 @@
 #include "search/iterative.h"
 #include "search/movepick.h"
 #include "search/quiesce.h"
+#include "search/search_rules.h"
 #include "search/transposition.h"
 
 // History index of the root of the search running on this thread. The ply
@@ -20,16 +21,12 @@
 constinit thread_local uint8_t search_root_history_index = 0;
 
 namespace {
-constexpr int16_t MATED = -10000;
 constexpr uint8_t QUIESCE_START_DEPTH = 9;
 // A check by a side with less than a queen's worth of material is not extended.
 constexpr int16_t CHECK_EXTENSION_MATERIAL = 931;
 // Below a rook's worth (bishop and two pawns is 500) zugzwang is too likely.
 constexpr int16_t NULL_MOVE_MATERIAL = 501;
 constexpr int16_t STATIC_CUT_MARGIN[3] = {0, 320, 510};  // [depth]
-// Whole ordering entries up to this (scores 0 to 299, any move) may be
-// reduced; negative scores read as unsigned lie above it and never are.
-constexpr MoveListEntry REDUCIBLE_ENTRY_MAX = 0x12BFFFF;
 
 inline int16_t neg(int v) { return static_cast<int16_t>(-v); }
 
@@ -57,8 +54,7 @@ inline void prefetch_child(const Board* board, Move move) {
 // as material comes off, and +contempt to its opponent.
 template <color c>
 inline int16_t draw_score(const Board* board) {
-    const int phase = static_cast<uint8_t>(board->sides[white].phase + board->sides[black].phase);
-    const int w = configured_contempt.load(std::memory_order_relaxed) * phase / 24;
+    const int w = configured_contempt.load(std::memory_order_relaxed) * board_phase(board) / 24;
     return static_cast<int16_t>(c == board->root_side ? -w : w);
 }
 
@@ -70,14 +66,6 @@ inline bool is_repetition(const Board* board) {
         if (board->history[static_cast<uint8_t>(index - back)].hash == hash) return true;
     }
     return false;
-}
-
-// Pawn pushes from beyond the mover's third rank are candidates for passers
-// and are never reduced.
-template <color c>
-inline bool reducible_mover(int piece, int from) {
-    if (piece != pawn) return true;
-    return c == white ? square_rank(from) <= 2 : square_rank(from) >= 5;
 }
 }  // namespace
 
@@ -125,7 +113,7 @@ int16_t search_node(Board* board, uint8_t depth, int16_t alpha, int16_t beta, bo
     // Step 5.
     MoveListEntry list[MOVE_LIST_CAPACITY];
     const uint8_t count = movegen_generate<c, true>(board, list);
-    const bool in_check = (board->sides[c].pieces[king] & board->sides[them].attacks) != 0;
+    const bool in_check = board_in_check(board);
 
     // Step 6. A forced reply costs no depth and is not stored.
     if (count == 1) {
@@ -138,14 +126,14 @@ int16_t search_node(Board* board, uint8_t depth, int16_t alpha, int16_t beta, bo
     }
 
     // Step 7. Mate scores grow with the remaining depth: quicker mates are worth more.
-    if (count == 0) return in_check ? static_cast<int16_t>(MATED - depth) : draw_score<c>(board);
+    if (count == 0) return in_check ? static_cast<int16_t>(MATED_SCORE - depth) : draw_score<c>(board);
 
     if (in_check) {
         // Step 8. Check extension.
         if (board->sides[them].material >= CHECK_EXTENSION_MATERIAL) depth = static_cast<uint8_t>(depth + 1);
     } else if (depth <= 2) {
         // Step 9. Static cut near the leaves.
-        if (beta >= -9999) {
+        if (beta > MATED_SCORE) {
             const int16_t margin_score = static_cast<int16_t>(eval_evaluate(board) - STATIC_CUT_MARGIN[depth]);
             if (margin_score > beta) return margin_score;
         }
@@ -187,9 +175,7 @@ int16_t search_node(Board* board, uint8_t depth, int16_t alpha, int16_t beta, bo
         makemove_make<c>(board, move);
 
         // Step 13.3.
-        const bool gives_check = (board->sides[them].pieces[king] & board->sides[c].attacks) != 0;
-        const int reduce = entry <= REDUCIBLE_ENTRY_MAX && depth >= 2 && !in_check && !gives_check &&
-                           reducible_mover<c>(piece, move_from(move));
+        const int reduce = search_reduces<c>(entry, depth, in_check, board_in_check(board), piece, move_from(move));
 
         // Step 13.4.
         score = neg(search_node<them>(board, static_cast<uint8_t>(depth - 1 - reduce), static_cast<int16_t>(-alpha - 1),

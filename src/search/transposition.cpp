@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/piece_letters.h"
 #include "board/require.h"
 #include "search/table_memory.h"
 
@@ -72,17 +73,6 @@ void install_table(TranspositionEntry* table, int32_t entries) {
     maintenance_freq = size / 24;
     put_counter = 0;
     put_collisions = 0;
-}
-
-char promotion_letter(int promotion) {
-    switch (promotion) {
-        case 1: return 'q';
-        case 2: return 'r';
-        case 3: return 'b';
-        case 4: return 'n';
-        case 5: return 'p';
-        default: return 0;
-    }
 }
 }  // namespace
 

@@ -1,28 +1,23 @@
 #include "selftest/perft_suite.h"
 
-#include <chrono>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 
 #include "board/fen.h"
+#include "board/wall_clock.h"
 #include "moves/perft.h"
 #include "selftest/suite_counters.h"
 
 namespace {
 // Longest list of expected counts one position may carry.
 constexpr int MAX_SUITE_DEPTH = 100;
-
-long long wall_ms() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 }  // namespace
 
 void test_perft(const char* fen, const char* label, ...) {
     const Board board = parsing_from_fen(fen);
 
-    const long long begin = wall_ms();
+    const long long begin = wall_clock_ms();
     std::printf("perft '%s' %s \n", label, fen);
 
     va_list expected_counts;
@@ -44,7 +39,7 @@ void test_perft(const char* fen, const char* label, ...) {
     }
     va_end(expected_counts);
 
-    std::printf("-> time = %.3fs\n", static_cast<double>(wall_ms() - begin) / 1000.0);
+    std::printf("-> time = %.3fs\n", static_cast<double>(wall_clock_ms() - begin) / 1000.0);
     std::fflush(stdout);
 }
 
@@ -52,7 +47,7 @@ void testsuite_perft() {
     fail = 0;
     success = 0;
     total = 0;
-    const long long begin = wall_ms();
+    const long long begin = wall_clock_ms();
     std::printf("running perft suite 1 ...\n");
 
     // Counts for depth 1, 2, ...; each list ends with 0.
@@ -112,7 +107,7 @@ void testsuite_perft() {
                15412327, 0);
     test_perft("5nkb/5p1p/Q2B2p1/8/P7/5BKP/6P1/6q1 w - - 4 33", "xray", 35, 1024, 31389, 934526, 28882969, 0);
 
-    std::printf("-> total time = %.3fs\n", static_cast<double>(wall_ms() - begin) / 1000.0);
+    std::printf("-> total time = %.3fs\n", static_cast<double>(wall_clock_ms() - begin) / 1000.0);
     if (success == total)
         std::printf("all test ok %lld/%lld \n", static_cast<long long>(success), static_cast<long long>(total));
     else

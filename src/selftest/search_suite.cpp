@@ -1,10 +1,11 @@
 #include "selftest/search_suite.h"
 
-#include <chrono>
 #include <cstdio>
 #include <span>
 
 #include "board/fen.h"
+#include "board/piece_letters.h"
+#include "board/wall_clock.h"
 #include "moves/movetext.h"
 #include "search/async.h"
 #include "search/iterative.h"
@@ -120,17 +121,12 @@ std::span<const SearchTest> search_set(int set) {
     }
 }
 
-long long wall_ms() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 // Four characters from-square, to-square, then the promotion letter by its
 // code; the code alone decides, so any 16 bits print.
 void print_move_code(uint16_t m) {
     std::printf("%c%c%c%c", 'a' + (m & 7), '1' + ((m >> 3) & 7), 'a' + ((m >> 6) & 7), '1' + ((m >> 9) & 7));
-    static constexpr char PROMOTION_LETTERS[8] = {0, 'q', 'r', 'b', 'n', 'p', 0, 0};
-    const char letter = PROMOTION_LETTERS[(m >> 12) & 7];
+    const char letter = promotion_letter(move_promotion(m));
     if (letter != 0) std::printf("%c", letter);
 }
 }  // namespace
@@ -165,13 +161,13 @@ void testsuite_search(int set) {
     // A "stop" that arrived while no search ran must not end the first
     // position after its first iteration.
     async_is_stop_command_given.store(false);
-    const long long begin = wall_ms();
+    const long long begin = wall_clock_ms();
 
     // Nothing is cleared between positions: each search finds the table and
     // killers the previous ones left, as in a game.
     for (const SearchTest& t : search_set(set)) test_search(t.label, t.expected_move, t.fen, t.depth);
 
-    std::printf("time %.3fs\n", static_cast<double>(wall_ms() - begin) / 1000.0);
+    std::printf("time %.3fs\n", static_cast<double>(wall_clock_ms() - begin) / 1000.0);
     std::printf("SEARCH TESTS %lld/%lld \n", static_cast<long long>(success), static_cast<long long>(total));
     std::fflush(stdout);
 }

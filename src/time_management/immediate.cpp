@@ -6,8 +6,7 @@ uint16_t get_only_legal_move(const Board* board) {
     MoveListEntry list[MOVE_LIST_CAPACITY];
     // The full generation, as a search node sees it: the four promotions of
     // one pawn are four moves.
-    const uint8_t count = board->side_to_move == white ? movegen_generate<white, true>(board, list)
-                                                       : movegen_generate<black, true>(board, list);
+    const uint8_t count = movegen_generate_legal(board, list);
     return count == 1 ? entry_move(list[0]) : 0;
 }
 

@@ -1,11 +1,11 @@
 #include "time_management/time_manager.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
 #include "board/require.h"
+#include "board/wall_clock.h"
 #include "search/reporter.h"
 #include "search/transposition.h"
 #include "time_management/immediate.h"
@@ -57,7 +57,7 @@ bool has_ponder_argument(char** arguments, int n) {
 // Share of the remaining clock spent on one move without moves-to-go: the
 // fewer pieces left, the fewer moves the game is expected to last.
 int32_t clock_divisor(const Board* board, int32_t increment) {
-    const uint8_t phase = static_cast<uint8_t>(board->sides[white].phase + board->sides[black].phase);
+    const int phase = board_phase(board);
     int32_t divisor = phase < 7 ? 25 : phase < 19 ? 35 : 45;
     if (increment >= 51) divisor -= 5;
     if (increment >= 251) divisor -= 5;
@@ -106,12 +106,7 @@ int32_t time_management_ponderhit_budget(int32_t allotted, int32_t elapsed) {
     return allotted;
 }
 
-int32_t time_now_ms() {
-    const auto micros =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    return wrap32(micros / 1000);
-}
+int32_t time_now_ms() { return wrap32(wall_clock_ms()); }
 
 MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n) {
     const bool ponder = has_ponder_argument(arguments, n);

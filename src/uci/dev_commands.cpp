@@ -17,6 +17,7 @@
 #include "uci/commands.h"
 #include "uci/output_lock.h"
 #include "uci/uci.h"
+#include "uci/words.h"
 
 void uci_cmd_d(int, char**) { parsing_printboard(curr_board); }
 
@@ -69,7 +70,7 @@ void uci_cmd_perft(int argc, char** argv) {
 
 void uci_cmd_test(int argc, char** argv) {
     if (argc == 0) return;
-    if (std::strncmp(argv[0], "all", 3) == 0) {
+    if (word_starts_with(argv[0], "all")) {
         // The suites share the table, the killers and the flags with the search.
         search_stop_and_wait();
         testsuite_perft();

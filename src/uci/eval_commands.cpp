@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "board/board.h"
+#include "board/piece_letters.h"
 #include "eval/report.h"
 #include "moves/movegen.h"
 #include "moves/movetext.h"
@@ -19,8 +20,6 @@
 #include "uci/uci.h"
 
 namespace {
-constexpr const char* PIECE_LETTERS = "kqrbnp";
-
 // The static ordering terms of a move of the side to move.
 OrderingTerms terms_of(const Board* board, Move move) {
     return movepick_ordering_terms(movepick_ordering_position(board, color(board->side_to_move)), move);
@@ -86,9 +85,9 @@ void uci_cmd_moves(int, char**) {
         const Move move = entry_move(list[i]);
         char text[MOVE_TEXT_SIZE];
         parsing_move_to_text(move, text);
-        std::printf("%s %c [value = %d]", text, PIECE_LETTERS[board->mailbox[move_from(move)]], value[i]);
+        std::printf("%s %c [value = %d]", text, piece_letter(board->mailbox[move_from(move)]), value[i]);
         const int victim = board->mailbox[move_to(move)];
-        if (victim != no_piece) std::printf(" [capture = %c]", PIECE_LETTERS[victim]);
+        if (victim != no_piece) std::printf(" [capture = %c]", piece_letter(victim));
         std::printf("\n");
     }
 }

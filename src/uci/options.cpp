@@ -21,10 +21,9 @@
 #include "search/transposition.h"
 #include "time_management/time_manager.h"
 #include "uci/commands.h"
+#include "uci/words.h"
 
 namespace {
-
-bool is_exactly(const char* argument, const char* word) { return std::strcmp(argument, word) == 0; }
 
 int64_t number(const char* text) { return std::strtoll(text, nullptr, 10); }
 
@@ -35,16 +34,16 @@ void unknown_option(const char* name) {
 
 // "name <option> <anything> <value>": the third word is not read.
 void set_one_word_option(const char* option, const char* value) {
-    if (is_exactly(option, "Contempt")) {
+    if (word_is(option, "Contempt")) {
         eval_set_contempt_factor(number(value));
-    } else if (is_exactly(option, "Hash")) {
+    } else if (word_is(option, "Hash")) {
         // The table is replaced whole; the search must not be probing it.
         search_stop_and_wait();
         transpositions_set_hash_size(number(value));
-    } else if (is_exactly(option, "Ponder")) {
-        is_ponder_enabled.exchange(is_exactly(value, "true"));
-    } else if (is_exactly(option, "OwnBook")) {
-        opening_book_set_enabled(is_exactly(value, "true"));
+    } else if (word_is(option, "Ponder")) {
+        is_ponder_enabled.exchange(word_is(value, "true"));
+    } else if (word_is(option, "OwnBook")) {
+        opening_book_set_enabled(word_is(value, "true"));
     } else {
         unknown_option(option);
     }
@@ -53,10 +52,10 @@ void set_one_word_option(const char* option, const char* value) {
 }  // namespace
 
 void uci_cmd_setoption(int argc, char** argv) {
-    if (argc < 4 || !is_exactly(argv[0], "name")) return;
+    if (argc < 4 || !word_is(argv[0], "name")) return;
     if (argc == 4) {
         set_one_word_option(argv[1], argv[3]);
-    } else if (argc == 5 && is_exactly(argv[1], "Move") && is_exactly(argv[2], "Overhead")) {
+    } else if (argc == 5 && word_is(argv[1], "Move") && word_is(argv[2], "Overhead")) {
         time_management_set_overhead(number(argv[4]));
     } else {
         unknown_option(argv[1]);

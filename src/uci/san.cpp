@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/piece_letters.h"
 #include "board/require.h"
 #include "moves/attacks.h"
 #include "moves/movegen.h"
@@ -31,16 +32,10 @@ int square_or_die(const char* text) {
     return sq;
 }
 
+// Piece letters are upper case in SAN, whichever side moves.
 piecetype piece_from_letter(char ch) {
-    switch (ch) {
-        case 'K': return king;
-        case 'Q': return queen;
-        case 'R': return rook;
-        case 'B': return bishop;
-        case 'N': return knight;
-        case 'P': return pawn;
-        default: return no_piece;
-    }
+    if (ch < 'A' || ch > 'Z') return no_piece;
+    return static_cast<piecetype>(piece_type_of_letter(static_cast<char>(ch - 'A' + 'a')));
 }
 
 // Promotion field of the move code: "K" stands for no promotion, anything

@@ -25,24 +25,18 @@
 #include "uci/commands.h"
 #include "uci/output.h"
 #include "uci/uci.h"
+#include "uci/words.h"
 
 namespace {
 
-// An argument that merely starts with the letters counts as the word.
-bool begins_with(const char* argument, const char* word) {
-    return std::strncmp(argument, word, std::strlen(word)) == 0;
-}
-
 bool begins_with_digit(const char* argument) { return std::isdigit(static_cast<unsigned char>(argument[0])) != 0; }
-
-bool is_exactly(const char* argument, const char* word) { return std::strcmp(argument, word) == 0; }
 
 // "go infinite" and "go ponder" must not answer before "stop" or
 // "ponderhit", so an instant book move is no answer for them.
 bool book_may_answer(int argc, char** argv) {
-    if (argc > 0 && begins_with(argv[0], "infinite")) return false;
+    if (argc > 0 && word_starts_with(argv[0], "infinite")) return false;
     for (int i = 0; i < argc; ++i)
-        if (is_exactly(argv[i], "ponder")) return false;
+        if (word_is(argv[i], "ponder")) return false;
     return true;
 }
 
@@ -70,11 +64,11 @@ bool answer_from_book() {
 
 MoveFuture start_search(int argc, char** argv) {
     if (argc == 0) return search_async_time(curr_board, 1000, true);
-    if (argc == 2 && is_exactly(argv[0], "depth") && begins_with_digit(argv[1]))
+    if (argc == 2 && word_is(argv[0], "depth") && begins_with_digit(argv[1]))
         return search_async_depth(curr_board, static_cast<uint8_t>(std::strtoll(argv[1], nullptr, 10)), true);
-    if (begins_with(argv[0], "infinite")) return search_async_depth(curr_board, 128, true, SearchHold::until_stop);
+    if (word_starts_with(argv[0], "infinite")) return search_async_depth(curr_board, 128, true, SearchHold::until_stop);
     const bool fixed_time = argc == 2 && begins_with_digit(argv[1]) &&
-                            (begins_with(argv[0], "movetime") || begins_with(argv[0], "time"));
+                            (word_starts_with(argv[0], "movetime") || word_starts_with(argv[0], "time"));
     if (fixed_time) return search_async_time(curr_board, static_cast<int32_t>(std::strtoll(argv[1], nullptr, 10)), true);
     return time_management_parse_uci(curr_board, argv, argc);
 }

@@ -10,10 +10,7 @@
 #include "search/transposition.h"
 #include "uci/commands.h"
 #include "uci/uci.h"
-
-namespace {
-bool starts_with(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
-}  // namespace
+#include "uci/words.h"
 
 void uci_cmd_uci(int, char**) {
     // The defaults printed are the options' values at load, whatever
@@ -65,8 +62,8 @@ void uci_cmd_position(int argc, char** argv) {
         const int field_count = moves_at >= 0 ? moves_at : (after < 6 ? after : 6);
         *curr_board = parsing_from_fen_parts(fields, field_count);
         if (moves_at >= 0) uci_play_moves(after - moves_at - 1, fields + moves_at + 1);
-    } else if (starts_with(argv[0], "startpos")) {
+    } else if (word_starts_with(argv[0], "startpos")) {
         *curr_board = parsing_from_fen(START_FEN);
-        if (argc >= 3 && starts_with(argv[1], "moves")) uci_play_moves(argc - 2, argv + 2);
+        if (argc >= 3 && word_starts_with(argv[1], "moves")) uci_play_moves(argc - 2, argv + 2);
     }
 }

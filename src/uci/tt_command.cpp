@@ -17,10 +17,9 @@
 #include "search/transposition.h"
 #include "uci/commands.h"
 #include "uci/uci.h"
+#include "uci/words.h"
 
 namespace {
-bool starts_with(const char* word, const char* prefix) { return std::strncmp(word, prefix, std::strlen(prefix)) == 0; }
-
 void print_entries(int argc, char** argv) {
     int32_t n = argc > 1 ? static_cast<int32_t>(std::strtoll(argv[1], nullptr, 10)) : 0;
     if (n == 0 || n > size) n = size;
@@ -35,8 +34,9 @@ void uci_cmd_tt(int argc, char** argv) {
         return;
     }
     const char* word = argv[0];
-    const bool reads_table = starts_with(word, "clear") || starts_with(word, "clean") ||
-                             starts_with(word, "status") || starts_with(word, "print") || starts_with(word, "row");
+    const bool reads_table = word_starts_with(word, "clear") || word_starts_with(word, "clean") ||
+                             word_starts_with(word, "status") || word_starts_with(word, "print") ||
+                             word_starts_with(word, "row");
     if (!reads_table) return;
     if (async_is_currently_searching.load()) {
         std::printf("info string tt: search still running, send stop first\n");
@@ -44,13 +44,13 @@ void uci_cmd_tt(int argc, char** argv) {
         return;
     }
 
-    if (starts_with(word, "clear")) {
+    if (word_starts_with(word, "clear")) {
         transpositions_clear();
-    } else if (starts_with(word, "clean")) {
+    } else if (word_starts_with(word, "clean")) {
         transpositions_maintenance();
-    } else if (starts_with(word, "status")) {
+    } else if (word_starts_with(word, "status")) {
         transpositions_status();
-    } else if (starts_with(word, "print")) {
+    } else if (word_starts_with(word, "print")) {
         print_entries(argc, argv);
     } else {
         const long long offset = argc > 1 ? std::strtoll(argv[1], nullptr, 10) : 0;
