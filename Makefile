@@ -2,6 +2,8 @@
 # make run       - make build, then the engine at its UCI prompt
 # make test      - builds and runs every test (Release, clang, ASan+UBSan, TSan, games, install)
 # make bench     - benchmarks (Release, build/)
+# make windows   - Windows x86-64 engine, as build-windows/talvik.exe (needs mingw-w64)
+# make arm64     - Linux aarch64 engine, as build-arm64/talvik (needs g++-aarch64-linux-gnu)
 # make install   - make build, then the engine as $(DESTDIR)$(PREFIX)/games/talvik and its
 #                  manual page as $(DESTDIR)$(PREFIX)/share/man/man6/talvik.6
 # make uninstall - removes those two files
@@ -13,6 +15,7 @@
 #   build-clang/  Release with clang++, engine and unit tests, warnings as errors
 #   build-asan/   AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors
 #   build-tsan/   ThreadSanitizer, warnings as errors
+#   build-windows/, build-arm64/   cross builds of the engine alone (make windows, make arm64)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 PREFIX ?= /usr/local
@@ -25,7 +28,7 @@ TEST_OPTIONS = -DTALVIK_BUILD_TESTS=ON -DTALVIK_WERROR=ON
 
 .NOTPARALLEL:
 .PHONY: build run test test-release test-clang test-asan test-tsan test-e2e test-install \
-	build-test bench install install-files uninstall fuzz clean
+	build-test bench install install-files uninstall fuzz windows arm64 clean
 
 build:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release
@@ -70,6 +73,14 @@ test-install: build-test
 	bash tests/tools/need_packages.sh groff=groff-base
 	bash tests/install/check_install.sh build-test/talvik
 
+windows:
+	$(CMAKE) -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF
+	$(CMAKE) --build build-windows -j $(JOBS)
+
+arm64:
+	$(CMAKE) -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF
+	$(CMAKE) --build build-arm64 -j $(JOBS)
+
 # FUZZ_SECONDS per target (default 60); builds with clang and libFuzzer.
 fuzz:
 	bash tests/fuzz/run_fuzz.sh
@@ -91,4 +102,4 @@ uninstall:
 	rm -f $(DESTDIR)$(PREFIX)/games/talvik $(DESTDIR)$(PREFIX)/share/man/man6/talvik.6
 
 clean:
-	rm -rf build build-test build-clang build-asan build-tsan
+	rm -rf build build-test build-clang build-asan build-tsan build-windows build-arm64
