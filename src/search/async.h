@@ -1,16 +1,13 @@
 #pragma once
 // Searches on their own thread, the stop flag, fixed-time searches.
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <future>
 
 #include "board/board.h"
+#include "search/search_state.h"
 
 using MoveFuture = std::shared_future<uint16_t>;
-
-extern std::atomic<bool> async_is_currently_searching;
-extern std::atomic<bool> async_is_stop_command_given;
 
 // What a search does once its iterations end by themselves.
 enum class SearchHold : uint8_t {

@@ -131,11 +131,7 @@ uint16_t search_iterative_templ(Board* board, uint8_t max_depth, const SearchRep
     if (wait_for_stop && !stop_requested() && time_manage_state.load() == 0) search_hold_until_stopped();
     // The search's timers end with it, so none can stop a later search.
     timers_cancel_all();
-    if (time_manage_state.load() != 0) {
-        time_manage_state.exchange(0);
-        allotted_time.exchange(-1);
-        start.exchange(-1);
-    }
+    if (time_manage_state.load() != 0) time_management_clear_clock();
     async_is_currently_searching.exchange(false);
     async_is_stop_command_given.exchange(false);
     reporter.best_move(result.best_move, result.ponder_move);

@@ -1,10 +1,10 @@
 #pragma once
 // Iterative deepening at the root and its reports.
-#include <atomic>
 #include <cstdint>
 
 #include "board/board.h"
 #include "search/reporter.h"
+#include "search/search_state.h"
 
 struct SearchResult {
     uint16_t best_move;
@@ -12,9 +12,6 @@ struct SearchResult {
     int16_t score;
     int32_t elapsed_ms;
 };
-
-// Nodes of the current iteration (plus one).
-extern std::atomic<uint64_t> node_count;
 
 // Searches a copy of board to max_depth (at most 128) and returns the best
 // move; verbose chooses the printing reporter, else the quiet one.

@@ -3,10 +3,9 @@
 #include "eval/evaluate.h"
 #include "moves/makemove.h"
 #include "moves/movegen.h"
-#include "search/iterative.h"
 #include "search/movepick.h"
-#include "search/search_node.h"
 #include "search/search_rules.h"
+#include "search/search_state.h"
 
 namespace {
 // Ordering scores below this are captures that probably lose material (the

@@ -5,11 +5,10 @@
 #include "eval/evaluate.h"
 #include "moves/makemove.h"
 #include "moves/movegen.h"
-#include "search/async.h"
-#include "search/iterative.h"
 #include "search/movepick.h"
 #include "search/quiesce.h"
 #include "search/search_rules.h"
+#include "search/search_state.h"
 #include "search/transposition.h"
 
 // History index of the root of the search running on this thread. The ply
@@ -47,7 +46,7 @@ inline void prefetch_child(const Board* board, Move move) {
                    zobrist_piece(c, promotion ? promotion : piece, to);
     if (victim != no_piece) key ^= zobrist_piece(them, victim, to);
     if (current.en_passant) key ^= zobrist_square(bb_lsb(current.en_passant));
-    __builtin_prefetch(&array[key % static_cast<uint64_t>(size)]);
+    transpositions_prefetch(key);
 }
 
 // A draw is worth -contempt to the side the root search plays, scaled down

@@ -76,6 +76,10 @@ void install_table(TranspositionEntry* table, int32_t entries) {
 }
 }  // namespace
 
+int32_t transpositions_size() { return size; }
+
+void transpositions_prefetch(uint64_t key) { __builtin_prefetch(&array[natural_slot(key)]); }
+
 bool transpositions_init() {
     const int32_t entries = static_cast<int32_t>(TT_DEFAULT_MIB) * ENTRIES_PER_MIB;
     TranspositionEntry* table = allocate_table(entries);

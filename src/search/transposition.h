@@ -33,6 +33,10 @@ void transpositions_free();
 // the new table cannot be allocated, reports it and keeps the old one.
 void transpositions_set_hash_size(int64_t mib);
 void transpositions_clear();
+// Number of slots of the table.
+int32_t transpositions_size();
+// Starts loading the natural slot of key, ahead of its probe or store.
+void transpositions_prefetch(uint64_t key);
 void transpositions_put(uint64_t key, uint8_t depth, int16_t score, uint16_t move, uint8_t bound);
 // The entry holding key, or nullptr; a hit refreshes the entry's age.
 TranspositionEntry* transpositions_probe(uint64_t key);

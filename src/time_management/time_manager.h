@@ -6,10 +6,24 @@
 #include "board/board.h"
 #include "search/async.h"
 
+// The Move Overhead option, milliseconds (0 to 50000); set through
+// time_management_set_overhead.
 extern std::atomic<int32_t> configured_overhead;
+
+// The clock of the move being searched. Only the functions of this module
+// write it; the search reads it between iterations, "ponderhit" through
+// time_management_ponderhit. Times are wall-clock milliseconds in 32 bits
+// (they wrap; differences are taken modulo 2^32).
+//
+// Milliseconds allotted to the move; -1 when there is none.
 extern std::atomic<int32_t> allotted_time;
+// Wall-clock milliseconds at which the current budget began; -1 when idle.
 extern std::atomic<int32_t> start;
+// Zobrist key of the position searched under a stop timer; 0 when no such
+// search runs (a ponder search runs with 0 until "ponderhit").
 extern std::atomic<uint64_t> time_manage_state;
+
+// The Ponder option, written by "setoption".
 extern std::atomic<bool> is_ponder_enabled;
 
 // Wall-clock milliseconds, truncated to 32 bits.
@@ -26,3 +40,10 @@ int32_t time_management_ponderhit_budget(int32_t allotted, int32_t elapsed);
 void time_management_set_overhead(int64_t value);
 // Arms the stop timer for the search of the position with the given key.
 void time_management_trigger_timer(int32_t time, uint64_t key);
+// Back to idle: no timed search, no budget, no start.
+void time_management_clear_clock();
+// "ponderhit" for the running ponder search of board's position: stops it at
+// once when the position has a single legal move or no budget is left;
+// otherwise shortens the budget by the pondering already done and arms the
+// stop timer, which turns the ponder search into a timed one.
+void time_management_ponderhit(const Board* board);

@@ -105,29 +105,5 @@ void uci_cmd_ponderhit(int, char**) {
         (void)search_async_depth(curr_board, 128, true, SearchHold::until_stop);
     }
 
-    const int32_t ponder_start = start.load();
-    const int32_t now = time_now_ms();
-    if (get_only_legal_move(curr_board) != 0) {
-        search_async_stop();
-        return;
-    }
-    const int32_t allotted = allotted_time.load();
-    if (allotted <= 0) {
-        search_async_stop();
-        return;
-    }
-    const int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(ponder_start));
-    const int32_t budget = time_management_ponderhit_budget(allotted, elapsed);
-    allotted_time.exchange(budget);
-    // With the key set, the ponder search is a timed search: it no longer
-    // holds for "stop" once its iterations end, even if it is holding now.
-    time_management_trigger_timer(budget, board_hash(curr_board));
-    // A search that ended meanwhile (only a search that does not hold can)
-    // would leave the key behind for the next one; it resets the clock
-    // state itself only when it ends after the key was set.
-    if (!async_is_currently_searching.load()) {
-        time_manage_state.exchange(0);
-        allotted_time.exchange(-1);
-        start.exchange(-1);
-    }
+    time_management_ponderhit(curr_board);
 }

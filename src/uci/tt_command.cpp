@@ -22,7 +22,8 @@
 namespace {
 void print_entries(int argc, char** argv) {
     int32_t n = argc > 1 ? static_cast<int32_t>(std::strtoll(argv[1], nullptr, 10)) : 0;
-    if (n == 0 || n > size) n = size;
+    const int32_t slots = transpositions_size();
+    if (n == 0 || n > slots) n = slots;
     for (int32_t i = 0; i < n; ++i) transpositions_print_line(i);
 }
 }  // namespace

@@ -214,9 +214,7 @@ void end_session() {
     search_stop_and_wait();
     timers_cancel_all();
     currmove = MoveFuture();
-    time_manage_state.exchange(0);
-    allotted_time.exchange(-1);
-    start.exchange(-1);
+    time_management_clear_clock();
     is_ponder_enabled.exchange(false);
     configured_overhead.exchange(0);
     eval_set_contempt_factor(0);

@@ -64,15 +64,15 @@ TEST_F(OptionsTest, MoveOverheadBounds) {
 
 TEST_F(OptionsTest, HashBoundsAndSize) {
     setoption({"name", "Hash", "value", "1"});
-    EXPECT_EQ(size, 65536);
+    EXPECT_EQ(transpositions_size(), 65536);
     setoption({"name", "Hash", "value", "64"});
-    EXPECT_EQ(size, 4194304);
+    EXPECT_EQ(transpositions_size(), 4194304);
     EXPECT_FATAL_EXIT(setoption({"name", "Hash", "value", "0"}), "^hash size was too small 0 vs min 1\n$");
     EXPECT_FATAL_EXIT(setoption({"name", "Hash", "value", "32767"}), "^hash size was too big 32767 vs max 32766\n$");
     // Not a number reads as 0.
     EXPECT_FATAL_EXIT(setoption({"name", "Hash", "value", "big"}), "^hash size was too small 0 vs min 1\n$");
     setoption({"name", "Hash", "value", "1"});
-    EXPECT_EQ(size, 65536);
+    EXPECT_EQ(transpositions_size(), 65536);
 }
 
 TEST_F(OptionsTest, ChecksTakeOnlyTheExactWordTrue) {
@@ -114,13 +114,13 @@ TEST_F(OptionsTest, GrammarThatChangesNothing) {
         {{"name", "Move", "Overhead", "value", "100", "ms"}, "unknown option 'Move'\n"},
         {{"name", "Hash", "value", "100", "a", "b", "c"}, "unknown option 'Hash'\n"},
     };
-    const int32_t hash_size = size;
+    const int32_t hash_size = transpositions_size();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.printed);
         EXPECT_EQ(setoption_output(c.tokens), c.printed);
         EXPECT_EQ(configured_contempt.load(), 0);
         EXPECT_EQ(configured_overhead.load(), 0);
-        EXPECT_EQ(size, hash_size);
+        EXPECT_EQ(transpositions_size(), hash_size);
     }
 }
 

@@ -28,9 +28,7 @@ class IterativeTest : public ::testing::Test {
     }
     void TearDown() override {
         async_is_stop_command_given = false;
-        time_manage_state = 0;
-        allotted_time = -1;
-        start = -1;
+        time_management_clear_clock();
     }
 };
 

@@ -50,9 +50,7 @@ protected:
     void TearDown() override {
         configured_overhead = 0;
         is_ponder_enabled = false;
-        allotted_time = -1;
-        start = -1;
-        time_manage_state = 0;
+        time_management_clear_clock();
     }
 };
 
@@ -174,9 +172,40 @@ TEST_F(TimeManagerTest, PonderStartsAnUntimedSearchWithOrWithoutTheOption) {
         EXPECT_NE(result.get(), 0) << c.option;
         EXPECT_FALSE(search_is_pondering()) << c.option;
         EXPECT_NE(out.find("\nbestmove "), std::string::npos) << out;
-        allotted_time = -1;
-        start = -1;
+        time_management_clear_clock();
     }
+}
+
+TEST_F(TimeManagerTest, PonderhitTurnsThePonderSearchIntoATimedOne) {
+    is_ponder_enabled = true;
+    Board board = parsing_from_fen(START_FEN);
+    // A clock this short gives a budget of a few milliseconds.
+    Arguments args("ponder wtime 1000 btime 1000");
+    testing::internal::CaptureStdout();
+    MoveFuture result = time_management_parse_uci(&board, args.argv(), args.argc());
+    const int32_t pondering_budget = allotted_time.load();
+    ASSERT_GT(pondering_budget, 0);
+    time_management_ponderhit(&board);
+    EXPECT_FALSE(search_waits_for_stop()) << "the search is bounded by the clock now";
+    EXPECT_LE(allotted_time.load(), pondering_budget);
+    // The search ends by itself and leaves the clock idle.
+    EXPECT_NE(result.get(), 0);
+    search_wait();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(time_manage_state.load(), 0u);
+    EXPECT_EQ(allotted_time.load(), -1);
+    EXPECT_EQ(start.load(), -1);
+
+    // With a single legal move the ponder search is stopped, no timer armed.
+    board = parsing_from_fen(ONE_LEGAL_MOVE);
+    Arguments long_clock("ponder wtime 100000 btime 100000");
+    testing::internal::CaptureStdout();
+    result = time_management_parse_uci(&board, long_clock.argv(), long_clock.argc());
+    time_management_ponderhit(&board);
+    EXPECT_EQ(time_manage_state.load(), 0u);
+    EXPECT_EQ(result.get(), make_move(0, 9));
+    search_wait();
+    testing::internal::GetCapturedStdout();
 }
 
 TEST_F(TimeManagerTest, SingleLegalMoveAnswersAtOnceWithoutTimer) {
