@@ -313,18 +313,20 @@ uint8_t movegen_generate(const Board* b, MoveListEntry* list) {
     const bitboard slider_targets = all ? ~own : enemy;
 
     // Steps 1 to 8: pinned pieces along their lines.
-    pawn_captures_h<us>(out, pawns & line_h, enemy | ep);
-    pawn_captures_a<us>(out, pawns & line_a, enemy | ep);
-    if (all) {
-        pawn_double_pushes<us>(out, pawns & line_ns, empty, ~bitboard{0});
-        pawn_moves<us, PawnDirs<us>::up>(out, pawns & line_ns, empty);
+    if (pins.all) {
+        pawn_captures_h<us>(out, pawns & line_h, enemy | ep);
+        pawn_captures_a<us>(out, pawns & line_a, enemy | ep);
+        if (all) {
+            pawn_double_pushes<us>(out, pawns & line_ns, empty, ~bitboard{0});
+            pawn_moves<us, PawnDirs<us>::up>(out, pawns & line_ns, empty);
+        }
+        const bitboard diag_movers = me.pieces[bishop] | me.pieces[queen];
+        const bitboard orth_movers = me.pieces[rook] | me.pieces[queen];
+        pinned_slider_moves<north_east, south_west>(out, diag_movers & line_ne_sw, occ, slider_targets);
+        pinned_slider_moves<north_west, south_east>(out, diag_movers & line_nw_se, occ, slider_targets);
+        pinned_slider_moves<north, south>(out, orth_movers & line_ns, occ, slider_targets);
+        pinned_slider_moves<east, west>(out, orth_movers & line_ew, occ, slider_targets);
     }
-    const bitboard diag_movers = me.pieces[bishop] | me.pieces[queen];
-    const bitboard orth_movers = me.pieces[rook] | me.pieces[queen];
-    pinned_slider_moves<north_east, south_west>(out, diag_movers & line_ne_sw, occ, slider_targets);
-    pinned_slider_moves<north_west, south_east>(out, diag_movers & line_nw_se, occ, slider_targets);
-    pinned_slider_moves<north, south>(out, orth_movers & line_ns, occ, slider_targets);
-    pinned_slider_moves<east, west>(out, orth_movers & line_ew, occ, slider_targets);
 
     // Steps 9 to 12: free pawns.
     const bitboard free_pieces = ~pins.all;
