@@ -18,46 +18,90 @@ constexpr int KING_SAFETY_MIN_PHASE = 4;
 
 constexpr int16_t i16(int v) { return static_cast<int16_t>(v); }
 
+constexpr bitboard NOT_A = ~BB_FILES[0];
+constexpr bitboard NOT_H = ~BB_FILES[7];
+
 inline bitboard pawn_attacks(const Side& s) { return s.attack_records[0].squares | s.attack_records[1].squares; }
 // The king's record is always the last one.
-inline bitboard king_record(const Side& s) { return s.attack_records[s.attack_record_count - 1].squares; }
+inline const AttackRecord* king_record(const Side& s) { return &s.attack_records[s.attack_record_count - 1]; }
+inline bitboard king_zone(const Side& s) { return s.pieces[king] | king_record(s)->squares; }
 
-// Bishops, knights, rooks and queens: the records between the two pawn
-// records and the king's.
-inline int16_t activity(const Side& us, const Side& them) {
-    const bitboard safe = ~(pawn_attacks(them) | us.occupied);
-    const int last = us.attack_record_count - 1;
-    int sum = 0;
-    for (int i = 2; i < last; ++i) {
-        const AttackRecord& r = us.attack_records[i];
-        const bitboard s = r.squares & safe;
-        sum += (bb_popcount(s) + bb_popcount(s & CENTRE_BLOCK)) * ACTIVITYVALUE[r.type];
+// Every square at or above a set square on its file, and at or below.
+constexpr bitboard fill_north(bitboard b) {
+    b |= b << 8;
+    b |= b << 16;
+    return b | b << 32;
+}
+constexpr bitboard fill_south(bitboard b) {
+    b |= b >> 8;
+    b |= b >> 16;
+    return b | b >> 32;
+}
+// The squares one file to either side.
+constexpr bitboard beside(bitboard b) { return ((b & NOT_H) << 1) | ((b & NOT_A) >> 1); }
+
+// Pawn masks shared by the pawn terms of both colours.
+struct PawnMasks {
+    bitboard front[2];  // [color]: squares strictly ahead of the colour's pawns on their files
+    bitboard rear[2];   // [color]: squares strictly behind them
+};
+
+inline PawnMasks pawn_masks(const Board* board) {
+    const bitboard w = board->sides[white].pieces[pawn];
+    const bitboard b = board->sides[black].pieces[pawn];
+    return {{fill_north(w << 8), fill_south(b >> 8)}, {fill_south(w >> 8), fill_north(b << 8)}};
+}
+
+// Counts gathered from one colour's attack records in a single walk.
+struct RecordCounts {
+    int activity;
+    int own_zone;    // record squares inside the colour's own king zone
+    int enemy_zone;  // record squares inside the enemy king zone
+};
+
+// Pawns and king add nothing to activity, so only the piece records between
+// the two pawn records and the king's are weighed. The zone counts feed only
+// the king terms and are left at 0 without them.
+template <bool zones>
+inline RecordCounts record_counts(const Side& us, bitboard safe, bitboard own_zone, bitboard enemy_zone) {
+    const AttackRecord* r = us.attack_records;
+    const AttackRecord* king_rec = king_record(us);
+    int own = 0, enemy = 0;
+    if (zones) {
+        // Each pawn record counts on its own: a square both pawn captures reach counts twice.
+        own = bb_popcount(r[0].squares & own_zone) + bb_popcount(r[1].squares & own_zone) +
+              bb_popcount(king_rec->squares);  // the king's record lies wholly in its own zone
+        enemy = bb_popcount(r[0].squares & enemy_zone) + bb_popcount(r[1].squares & enemy_zone) +
+                bb_popcount(king_rec->squares & enemy_zone);
     }
-    return i16(sum);
+    int activity = 0;
+    for (const AttackRecord* p = r + 2; p < king_rec; ++p) {
+        const bitboard s = p->squares;
+        const bitboard ss = s & safe;
+        activity += (bb_popcount(ss) + bb_popcount(ss & CENTRE_BLOCK)) * ACTIVITYVALUE[p->type];
+        if (zones) {
+            own += bb_popcount(s & own_zone);
+            enemy += bb_popcount(s & enemy_zone);
+        }
+    }
+    return {activity, own, enemy};
 }
 
-// Squares of all of a colour's records inside a zone, counted per record.
-inline int zone_hits(const Side& s, bitboard zone) {
-    int n = 0;
-    for (int i = 0; i < s.attack_record_count; ++i) n += bb_popcount(s.attack_records[i].squares & zone);
-    return n;
-}
-
+// threat_hits: twice the enemy's record squares in our king zone, less our own.
 template <color c>
-inline void king_terms(const Board* board, EvalSideTerms* t) {
+inline void king_terms(const Board* board, int threat_hits, EvalSideTerms* t) {
     constexpr color them = color(1 - c);
     constexpr int ahead = c == white ? north : south;
     const Side& us = board->sides[c];
     const Side& enemy = board->sides[them];
     const int ks = bb_lsb(us.pieces[king]);
-    const bitboard around = king_record(us);
-    const bitboard zone = us.pieces[king] | around;
+    const bitboard around = king_record(us)->squares;
 
     const int shelter = bb_popcount(us.pieces[pawn] & oracle_king_pawn_shield[ks]) + ((CORNERS >> ks) & 1) +
                         bb_popcount((us.pieces[bishop] | us.pieces[knight]) & around);
     t->king_shield = SHIELD_VALUE[shelter < 4 ? shelter : 4];
 
-    const int threat = 2 * zone_hits(enemy, zone) + 12 - zone_hits(us, zone) - (shelter - 1) * (shelter - 1);
+    const int threat = threat_hits + 12 - (shelter - 1) * (shelter - 1);
     t->king_threat = i16(threat > 0 ? threat * threat : threat / 2);
 
     const bitboard pawns = us.pieces[pawn] | enemy.pieces[pawn];
@@ -66,7 +110,7 @@ inline void king_terms(const Board* board, EvalSideTerms* t) {
 }
 
 template <color c>
-inline void pawn_terms(const Board* board, EvalSideTerms* t) {
+inline void pawn_terms(const Board* board, const PawnMasks& m, EvalSideTerms* t) {
     constexpr color them = color(1 - c);
     constexpr int ahead = c == white ? north : south;
     const int8_t* passer_value = c == white ? WHITE_PASSEDPAWN_PIECETABLE : BLACK_PASSEDPAWN_PIECETABLE;
@@ -74,47 +118,31 @@ inline void pawn_terms(const Board* board, EvalSideTerms* t) {
     const Side& enemy = board->sides[them];
     const bitboard pawns = us.pieces[pawn];
     const bitboard defended = pawn_attacks(us);
+    const bitboard files = m.front[c] | m.rear[c] | pawns;
+    const bitboard lone = pawns & ~beside(files);
+    // No enemy pawn ahead on the pawn's own file or either neighbour.
+    const bitboard enemy_front = m.front[them];
+    const bitboard passers = pawns & ~(enemy_front | beside(enemy_front));
     // A passer is free when nothing of the enemy stands on or watches its path.
     const bitboard enemy_control = enemy.occupied | enemy.attacks;
 
-    int passed = 0, passed_protected = 0, passed_blocked = 0, free_passers = 0, doubled = 0, isolated = 0;
-    for (bitboard b = pawns; b;) {
+    int passed = 0, passed_protected = 0, passed_blocked = 0, free_passers = 0;
+    for (bitboard b = passers; b;) {
         const int sq = bb_pop_lsb(b);
         const bitboard own = square_bb(sq);
-        const int file = square_file(sq);
-        const bool lone = (pawns & ADJACENT_FILES[file]) == 0;
-        isolated += lone;
-        doubled += (pawns & BB_FILES[file]) != own;
-        if (enemy.pieces[pawn] & PASSED_PAWN_SPAN[c][sq]) continue;
         const int v = passer_value[sq];
         const bitboard path = oracle_sliding_attacks[sq][ahead];
         passed += v;
-        if (defended & own) passed_protected += v;
-        if (lone && (enemy.occupied & path)) passed_blocked += v;
+        passed_protected += v & -static_cast<int>((defended & own) != 0);
+        passed_blocked += v & -static_cast<int>((lone & own) != 0 && (enemy.occupied & path) != 0);
         free_passers += ((path | own) & enemy_control) == 0;
     }
     t->passers_mg = i16((passed + passed_protected - passed_blocked) / 2);
     t->passers_eg = i16(passed + passed_protected - passed_blocked / 2 + 50 * free_passers);
     t->protected_pawns = i16(bb_popcount(pawns & defended));
-    t->doubled_pawns = i16(doubled);
-    t->isolated_pawns = i16(isolated);
-}
-
-template <color c>
-inline void side_terms(const Board* board, bool king_safety, EvalSideTerms* t) {
-    const Side& us = board->sides[c];
-    t->material = us.material;
-    t->psqt_mg = us.psqt_mg;
-    t->psqt_eg = us.psqt_eg;
-    t->activity = activity(us, board->sides[1 - c]);
-    if (king_safety) {
-        king_terms<c>(board, t);
-    } else {
-        t->king_shield = t->king_threat = t->king_open = 0;
-    }
-    pawn_terms<c>(board, t);
-    t->bishop_pair = bb_popcount(us.pieces[bishop]) >= 2;
-    t->rook_pair = bb_popcount(us.pieces[rook]) >= 2;
+    // A pawn with another of its colour ahead or behind on its file.
+    t->doubled_pawns = i16(bb_popcount(pawns & (m.front[c] | m.rear[c])));
+    t->isolated_pawns = i16(bb_popcount(lone));
 }
 
 // Middle-game and end-game contributions of one colour's structural terms,
@@ -131,19 +159,50 @@ inline int eg_part(const EvalSideTerms& s) {
 inline void compute_terms(const Board* board, EvalTerms* terms) {
     const Side& w = board->sides[white];
     const Side& b = board->sides[black];
-    terms->king_safety = w.phase >= KING_SAFETY_MIN_PHASE && b.phase >= KING_SAFETY_MIN_PHASE;
-    terms->phase = static_cast<uint8_t>(board_phase(board));
     EvalSideTerms& tw = terms->side[white];
     EvalSideTerms& tb = terms->side[black];
-    side_terms<white>(board, terms->king_safety, &tw);
-    side_terms<black>(board, terms->king_safety, &tb);
+    const bool king_safety = w.phase >= KING_SAFETY_MIN_PHASE && b.phase >= KING_SAFETY_MIN_PHASE;
+    terms->king_safety = king_safety;
+    terms->phase = static_cast<uint8_t>(board_phase(board));
+
+    const PawnMasks masks = pawn_masks(board);
+    pawn_terms<white>(board, masks, &tw);
+    pawn_terms<black>(board, masks, &tb);
+
+    // Safe squares: not attacked by an enemy pawn and not holding a piece of our own.
+    const bitboard w_safe = ~(pawn_attacks(b) | w.occupied);
+    const bitboard b_safe = ~(pawn_attacks(w) | b.occupied);
+    if (king_safety) {
+        const bitboard w_zone = king_zone(w);
+        const bitboard b_zone = king_zone(b);
+        const RecordCounts wc = record_counts<true>(w, w_safe, w_zone, b_zone);
+        const RecordCounts bc = record_counts<true>(b, b_safe, b_zone, w_zone);
+        tw.activity = i16(wc.activity);
+        tb.activity = i16(bc.activity);
+        king_terms<white>(board, 2 * bc.enemy_zone - wc.own_zone, &tw);
+        king_terms<black>(board, 2 * wc.enemy_zone - bc.own_zone, &tb);
+    } else {
+        tw.activity = i16(record_counts<false>(w, w_safe, 0, 0).activity);
+        tb.activity = i16(record_counts<false>(b, b_safe, 0, 0).activity);
+        tw.king_shield = tw.king_threat = tw.king_open = 0;
+        tb.king_shield = tb.king_threat = tb.king_open = 0;
+    }
+    for (int c = white; c <= black; ++c) {
+        const Side& s = board->sides[c];
+        EvalSideTerms& t = terms->side[c];
+        t.material = s.material;
+        t.psqt_mg = s.psqt_mg;
+        t.psqt_eg = s.psqt_eg;
+        t.bishop_pair = (s.pieces[bishop] & (s.pieces[bishop] - 1)) != 0;
+        t.rook_pair = (s.pieces[rook] & (s.pieces[rook] - 1)) != 0;
+    }
 
     // Every term is a 16-bit value; summing in int and narrowing once gives
     // the same wrap-around as narrowing after every addition.
     const int material = adjust_for_drawish_endgames(w.material, b.material, i16(w.material - b.material));
     const int act = i16(tw.activity - tb.activity) / 2;
-    terms->mg = i16(material + (tw.psqt_mg - tb.psqt_mg) + act + mg_part(tw) - mg_part(tb));
-    terms->eg = i16(material + (tw.psqt_eg - tb.psqt_eg) + act + eg_part(tw) - eg_part(tb));
+    terms->mg = i16(material + (w.psqt_mg - b.psqt_mg) + act + mg_part(tw) - mg_part(tb));
+    terms->eg = i16(material + (w.psqt_eg - b.psqt_eg) + act + eg_part(tw) - eg_part(tb));
 }
 
 inline bool is_minor(int m) { return m == 318 || m == 320; }
@@ -158,7 +217,9 @@ int16_t eval_evaluate(const Board* board) {
     EvalTerms terms;
     compute_terms(board, &terms);
     const int16_t score = eval_blend(terms.mg, terms.eg, terms.phase);
-    return board->side_to_move == black ? i16(-score) : score;
+    // Negated for Black without a branch: (x ^ -1) + 1 is -x.
+    const int flip = -static_cast<int>(board->side_to_move);
+    return i16((score ^ flip) - flip);
 }
 
 // Material sums (kings excluded) that cannot or can hardly win get a small

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -326,6 +327,109 @@ TEST_F(EvalTest, ColourMirrorScoresTheSame) {
         ++compared;
     }
     EXPECT_GT(compared, 100);
+}
+
+// The pawn, activity and king terms of one colour counted square by square
+// and record by record, straight from their definitions.
+EvalSideTerms plain_terms(const Board& b, int c, bool king_safety) {
+    const Side& us = b.sides[c];
+    const Side& them = b.sides[1 - c];
+    const int up = c == white ? 1 : -1;
+    const bitboard own_pawn_hits = us.attack_records[0].squares | us.attack_records[1].squares;
+    const bitboard enemy_pawn_hits = them.attack_records[0].squares | them.attack_records[1].squares;
+    auto has = [](bitboard set, int file, int rank) {
+        return file >= 0 && file < 8 && rank >= 0 && rank < 8 && (set & square_bb(8 * rank + file));
+    };
+    EvalSideTerms t{};
+    int passed = 0, passed_protected = 0, passed_blocked = 0, free_passers = 0;
+    for (int sq = 0; sq < 64; ++sq) {
+        if (!(us.pieces[pawn] & square_bb(sq))) continue;
+        const int f = square_file(sq), r = square_rank(sq);
+        bool lone = true, doubled = false, passer = true, enemy_ahead = false, free = true;
+        for (int rr = 0; rr < 8; ++rr) {
+            lone = lone && !has(us.pieces[pawn], f - 1, rr) && !has(us.pieces[pawn], f + 1, rr);
+            doubled = doubled || (rr != r && has(us.pieces[pawn], f, rr));
+        }
+        for (int rr = r + up; rr >= 0 && rr < 8; rr += up) {
+            for (int df = -1; df <= 1; ++df) passer = passer && !has(them.pieces[pawn], f + df, rr);
+            enemy_ahead = enemy_ahead || has(them.occupied, f, rr);
+        }
+        for (int rr = r; rr >= 0 && rr < 8; rr += up) free = free && !has(them.occupied | them.attacks, f, rr);
+        t.isolated_pawns += lone;
+        t.doubled_pawns += doubled;
+        t.protected_pawns += (own_pawn_hits & square_bb(sq)) != 0;
+        if (!passer) continue;
+        const int v = (c == white ? WHITE_PASSEDPAWN_PIECETABLE : BLACK_PASSEDPAWN_PIECETABLE)[sq];
+        passed += v;
+        if (own_pawn_hits & square_bb(sq)) passed_protected += v;
+        if (lone && enemy_ahead) passed_blocked += v;
+        free_passers += free;
+    }
+    t.passers_mg = static_cast<int16_t>((passed + passed_protected - passed_blocked) / 2);
+    t.passers_eg = static_cast<int16_t>(passed + passed_protected - passed_blocked / 2 + 50 * free_passers);
+
+    const int last = us.attack_record_count - 1;
+    int activity = 0;
+    for (int i = 2; i < last; ++i) {
+        const bitboard safe = us.attack_records[i].squares & ~enemy_pawn_hits & ~us.occupied;
+        activity += (bb_popcount(safe) + bb_popcount(safe & CENTRE_BLOCK)) * ACTIVITYVALUE[us.attack_records[i].type];
+    }
+    t.activity = static_cast<int16_t>(activity);
+    if (!king_safety) return t;
+
+    const int ks = bb_lsb(us.pieces[king]);
+    const bitboard zone = us.pieces[king] | oracle_king_attacks[ks];
+    int defence = 0, attack = 0;
+    for (int i = 0; i < us.attack_record_count; ++i) defence += bb_popcount(us.attack_records[i].squares & zone);
+    for (int i = 0; i < them.attack_record_count; ++i) attack += bb_popcount(them.attack_records[i].squares & zone);
+    int shelter = bb_popcount(us.pieces[pawn] & oracle_king_pawn_shield[ks]) +
+                  (ks == 0 || ks == 7 || ks == 56 || ks == 63) +
+                  bb_popcount((us.pieces[bishop] | us.pieces[knight]) & oracle_king_attacks[ks]);
+    const int16_t shield_by_count[] = {-60, -30, 0, 10, 15};
+    t.king_shield = shield_by_count[std::min(shelter, 4)];
+    const int threat = 2 * attack + 12 - defence - (shelter - 1) * (shelter - 1);
+    t.king_threat = static_cast<int16_t>(threat > 0 ? threat * threat : threat / 2);
+    int before = 0;
+    for (int rr = square_rank(ks) + up; rr >= 0 && rr < 8; rr += up)
+        before += has(us.pieces[pawn] | them.pieces[pawn], square_file(ks), rr);
+    t.king_open = static_cast<int16_t>(before == 0 ? -30 : before == 1 ? -15 : 0);
+    return t;
+}
+
+// Pawn structures where the file and span masks are easy to get wrong:
+// edge files, tripled pawns, passers beside and behind enemy pawns, blocked
+// and watched paths, both colours.
+const char* const PAWN_STRUCTURE_FENS[] = {
+    "4k3/p6p/8/P6P/8/P6P/8/4K3 w - - 0 1",
+    "4k3/1p6/1p6/8/1P6/1P6/1P6/4K3 b - - 0 1",
+    "4k3/8/2p5/1P1P4/8/8/6pP/4K3 w - - 0 1",
+    "2r1k3/2P5/8/3n4/P7/1p6/8/4K3 w - - 0 1",
+    "r3k2r/pp3p1p/2p3p1/3P4/1P2P3/8/P4PPP/R3K2R w KQkq - 0 1",
+    "8/5k2/8/pP6/P7/6K1/7p/8 b - - 0 1",
+};
+
+TEST_F(EvalTest, TermsMatchAPlainCountSquareBySquare) {
+    std::vector<Board> boards;
+    for (const char* fen : PAWN_STRUCTURE_FENS) boards.push_back(board_of(fen));
+    for (const Board& b : random_game_positions(5, 20, 200)) boards.push_back(b);
+    for (const Board& b : boards) {
+        EvalTerms t;
+        eval_compute_terms(&b, &t);
+        for (int c = white; c <= black; ++c) {
+            const EvalSideTerms want = plain_terms(b, c, t.king_safety);
+            const EvalSideTerms& got = t.side[c];
+            const std::string where = fen_of(b) + (c == white ? " white" : " black");
+            ASSERT_EQ(got.passers_mg, want.passers_mg) << where;
+            ASSERT_EQ(got.passers_eg, want.passers_eg) << where;
+            ASSERT_EQ(got.protected_pawns, want.protected_pawns) << where;
+            ASSERT_EQ(got.doubled_pawns, want.doubled_pawns) << where;
+            ASSERT_EQ(got.isolated_pawns, want.isolated_pawns) << where;
+            ASSERT_EQ(got.activity, want.activity) << where;
+            ASSERT_EQ(got.king_shield, want.king_shield) << where;
+            ASSERT_EQ(got.king_threat, want.king_threat) << where;
+            ASSERT_EQ(got.king_open, want.king_open) << where;
+        }
+    }
 }
 
 TEST_F(EvalTest, OtherSideToMoveNegates) {
