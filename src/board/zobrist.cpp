@@ -6,7 +6,11 @@
 
 #include "board/board.h"
 
+namespace zobrist {
 uint64_t hashes[ZOBRIST_KEY_COUNT];
+}  // namespace zobrist
+
+using zobrist::hashes;
 
 void zobrist_init() {
     for (uint64_t& h : hashes) h = 0;

@@ -7,7 +7,11 @@
 #include "eval/eval_terms.h"
 #include "eval/report_table.h"
 
+namespace eval_report {
 int length = 0;
+}  // namespace eval_report
+
+using eval_report::length;
 
 namespace {
 constexpr int16_t i16(int v) { return static_cast<int16_t>(v); }

@@ -17,7 +17,9 @@ inline constexpr int REPORT_MAX_ROWS = 64;
 inline constexpr int16_t REPORT_DIFF_UNSET = -32768;
 
 // Rows in use while a report runs; 0 between reports.
+namespace eval_report {
 extern int length;
+}  // namespace eval_report
 
 // Clears every row: no topic, zero cells, both diffs unset. Resets length.
 void eval_report_prepare(ReportRow* rows);

@@ -45,7 +45,7 @@ void makemove_make(Board* b, Move move) {
     const PieceTable& my_mg = *MG_PIECETABLE[c];
     const PieceTable& my_eg = *EG_PIECETABLE[c];
 
-    uint64_t hash = prev.hash ^ hashes[ZOBRIST_BLACK_TO_MOVE];
+    uint64_t hash = prev.hash ^ zobrist::hashes[ZOBRIST_BLACK_TO_MOVE];
     bitboard castling = prev.castling;
     // A move from or onto a rook home square ends the right tied to it.
     if (castling & square_bb(to)) {

@@ -9,8 +9,13 @@
 #include "moves/makemove.h"
 #include "moves/movetext.h"
 
+namespace opening {
 BookEntry* openings = nullptr;
 bool enabled = false;
+}  // namespace opening
+
+using opening::enabled;
+using opening::openings;
 
 namespace {
 

@@ -13,8 +13,10 @@ struct BookEntry {
     uint8_t count;
 };
 
-extern BookEntry* openings;
-extern bool enabled;
+namespace opening {
+extern BookEntry* openings;  // BOOK_CAPACITY slots, used ones first; nullptr while the book is off
+extern bool enabled;         // mirrors the OwnBook option
+}  // namespace opening
 
 void opening_book_set_enabled(bool on);
 // A book move for the position, or 0.

@@ -132,7 +132,7 @@ void search_wait() {
 bool search_waits_for_stop() {
     // Once a clock timer is armed (ponderhit), the search is bounded again.
     return async_is_currently_searching.load() && search_started_hold.load() != SearchHold::none &&
-           time_manage_state.load() == 0;
+           time_management::time_manage_state.load() == 0;
 }
 
 bool search_is_pondering() {
@@ -149,7 +149,7 @@ void search_hold_until_stopped() {
     search_is_holding.store(true);
     std::unique_lock lock(stop_mutex);
     // The timeout covers writers that set the flag without notifying.
-    while (!async_is_stop_command_given.load() && time_manage_state.load() == 0) {
+    while (!async_is_stop_command_given.load() && time_management::time_manage_state.load() == 0) {
         stop_cv.wait_for(lock, std::chrono::milliseconds(5));
     }
     search_is_holding.store(false);

@@ -42,7 +42,7 @@ inline void prefetch_child(const Board* board, Move move) {
     const int promotion = move_promotion(move);
     const int victim = board->mailbox[to];
     const HistoryEntry& current = board->history[board->history_index];
-    uint64_t key = current.hash ^ hashes[ZOBRIST_BLACK_TO_MOVE] ^ zobrist_piece(c, piece, from) ^
+    uint64_t key = current.hash ^ zobrist::hashes[ZOBRIST_BLACK_TO_MOVE] ^ zobrist_piece(c, piece, from) ^
                    zobrist_piece(c, promotion ? promotion : piece, to);
     if (victim != no_piece) key ^= zobrist_piece(them, victim, to);
     if (current.en_passant) key ^= zobrist_square(bb_lsb(current.en_passant));
@@ -215,7 +215,7 @@ int16_t null_search(Board* board, uint8_t depth, int16_t beta) {
     HistoryEntry& after = board->history[j];
 
     // Step 1. The passing side's position, with the other side to move.
-    uint64_t hash = before.hash ^ hashes[ZOBRIST_BLACK_TO_MOVE];
+    uint64_t hash = before.hash ^ zobrist::hashes[ZOBRIST_BLACK_TO_MOVE];
     if (before.en_passant) hash ^= zobrist_square(bb_lsb(before.en_passant));
     after.hash = hash;
     after.en_passant = 0;

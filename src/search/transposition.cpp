@@ -8,11 +8,19 @@
 #include "board/require.h"
 #include "search/table_memory.h"
 
+namespace transpositions {
 TranspositionEntry* array = nullptr;
 int32_t size = 0;
 int32_t maintenance_freq = 0;
 int32_t put_counter = 0;
 int32_t put_collisions = 0;
+}  // namespace transpositions
+
+using transpositions::array;
+using transpositions::maintenance_freq;
+using transpositions::put_collisions;
+using transpositions::put_counter;
+using transpositions::size;
 
 namespace {
 constexpr int32_t ENTRIES_PER_MIB = 65536;

@@ -17,11 +17,14 @@ inline constexpr uint8_t BOUND_EXACT = 0;
 inline constexpr uint8_t BOUND_UPPER = 1;
 inline constexpr uint8_t BOUND_LOWER = 2;
 
-extern TranspositionEntry* array;
-extern int32_t size;
-extern int32_t maintenance_freq;
-extern int32_t put_counter;
-extern int32_t put_collisions;
+// The table's state, written only by the functions below.
+namespace transpositions {
+extern TranspositionEntry* array;  // size slots
+extern int32_t size;               // slots: the Hash option in MiB times 65,536
+extern int32_t maintenance_freq;   // stores between two ageing passes: size / 24
+extern int32_t put_counter;        // stores since the last ageing pass or clear
+extern int32_t put_collisions;     // of those, stores that missed their natural slot
+}  // namespace transpositions
 
 inline constexpr long TT_DEFAULT_MIB = 128;
 

@@ -7,6 +7,10 @@
 #include "eval/evaluate.h"
 #include "selftest/suite_counters.h"
 
+using testsuite::fail;
+using testsuite::success;
+using testsuite::total;
+
 int32_t eval_total_distance = 0;
 
 namespace {

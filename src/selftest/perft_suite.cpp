@@ -9,6 +9,10 @@
 #include "moves/perft.h"
 #include "selftest/suite_counters.h"
 
+using testsuite::fail;
+using testsuite::success;
+using testsuite::total;
+
 namespace {
 // Longest list of expected counts one position may carry.
 constexpr int MAX_SUITE_DEPTH = 100;

@@ -11,6 +11,10 @@
 #include "search/iterative.h"
 #include "selftest/suite_counters.h"
 
+using testsuite::fail;
+using testsuite::success;
+using testsuite::total;
+
 namespace {
 
 struct SearchTest {

@@ -2,6 +2,8 @@
 #include <cstdint>
 
 // Counters shared by the built-in suites; each suite resets them.
+namespace testsuite {
 extern uint32_t total;
 extern uint32_t success;
 extern uint32_t fail;
+}  // namespace testsuite

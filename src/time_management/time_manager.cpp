@@ -10,11 +10,19 @@
 #include "search/transposition.h"
 #include "time_management/immediate.h"
 
+namespace time_management {
 std::atomic<int32_t> configured_overhead{0};
 std::atomic<int32_t> allotted_time{-1};
 std::atomic<int32_t> start{-1};
 std::atomic<uint64_t> time_manage_state{0};
 std::atomic<bool> is_ponder_enabled{false};
+}  // namespace time_management
+
+using time_management::allotted_time;
+using time_management::configured_overhead;
+using time_management::is_ponder_enabled;
+using time_management::start;
+using time_management::time_manage_state;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "board/board.h"
 #include "search/async.h"
 
+namespace time_management {
 // The Move Overhead option, milliseconds (0 to 50000); set through
 // time_management_set_overhead.
 extern std::atomic<int32_t> configured_overhead;
@@ -25,6 +26,7 @@ extern std::atomic<uint64_t> time_manage_state;
 
 // The Ponder option, written by "setoption".
 extern std::atomic<bool> is_ponder_enabled;
+}  // namespace time_management
 
 // Wall-clock milliseconds, truncated to 32 bits.
 int32_t time_now_ms();

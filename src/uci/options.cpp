@@ -41,7 +41,7 @@ void set_one_word_option(const char* option, const char* value) {
         search_stop_and_wait();
         transpositions_set_hash_size(number(value));
     } else if (word_is(option, "Ponder")) {
-        is_ponder_enabled.exchange(word_is(value, "true"));
+        time_management::is_ponder_enabled.exchange(word_is(value, "true"));
     } else if (word_is(option, "OwnBook")) {
         opening_book_set_enabled(word_is(value, "true"));
     } else {

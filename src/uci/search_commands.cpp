@@ -93,7 +93,7 @@ void uci_cmd_stop(int, char**) {
 void uci_cmd_ponderhit(int, char**) {
     // With the option off, only the ponder search of a "go ponder" takes a
     // "ponderhit"; during "go infinite" or with nothing running it does nothing.
-    const bool option_on = is_ponder_enabled.load();
+    const bool option_on = time_management::is_ponder_enabled.load();
     if (!option_on && !search_is_pondering()) return;
     // A ponder search that has run out of iterations is only waiting to be
     // told: it answers now, with no clock left armed behind it.

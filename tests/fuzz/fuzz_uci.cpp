@@ -124,7 +124,7 @@ void cap_setoption(std::vector<std::string>& args) {
 void cap_tt(std::vector<std::string>& args, Session& session) {
     if (args.empty() || !begins_with(args[0], "print")) return;
     const int32_t n = args.size() > 1 ? static_cast<int32_t>(number(args[1])) : 0;
-    if (n != 0 && n <= size) return;
+    if (n != 0 && n <= transpositions_size()) return;
     if (!session.printed_whole_table) {
         session.printed_whole_table = true;
         return;
@@ -215,11 +215,11 @@ void end_session() {
     timers_cancel_all();
     currmove = MoveFuture();
     time_management_clear_clock();
-    is_ponder_enabled.exchange(false);
-    configured_overhead.exchange(0);
+    time_management::is_ponder_enabled.exchange(false);
+    time_management::configured_overhead.exchange(0);
     eval_set_contempt_factor(0);
     opening_book_set_enabled(false);
-    if (size != TABLE_ENTRIES_AT_START) transpositions_set_hash_size(1);
+    if (transpositions_size() != TABLE_ENTRIES_AT_START) transpositions_set_hash_size(1);
     else transpositions_clear();
 }
 

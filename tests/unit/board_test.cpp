@@ -25,15 +25,15 @@ bitboard squares(std::initializer_list<const char*> names) {
 int sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
 
 TEST_F(BoardTest, ZobristKeys) {
-    EXPECT_EQ(hashes[0], 5620218620066103133ull);
-    EXPECT_EQ(hashes[768], 292217228461164842ull);
-    EXPECT_EQ(hashes[817], 17098939934655613635ull);
+    EXPECT_EQ(zobrist::hashes[0], 5620218620066103133ull);
+    EXPECT_EQ(zobrist::hashes[768], 292217228461164842ull);
+    EXPECT_EQ(zobrist::hashes[817], 17098939934655613635ull);
     // Drawn: the 768 piece keys, the four castling rights, the sixteen
     // en-passant squares of ranks 3 and 6, and the side key; nothing else.
     for (int i = 768; i < ZOBRIST_KEY_COUNT; ++i) {
         const int s = i - 768;
         const bool drawn = s == 0 || s == 7 || s == 56 || s == 63 || (s >= 16 && s < 24) || (s >= 40 && s < 48) || i == 817;
-        EXPECT_EQ(hashes[i] != 0, drawn) << "key " << i;
+        EXPECT_EQ(zobrist::hashes[i] != 0, drawn) << "key " << i;
     }
 }
 

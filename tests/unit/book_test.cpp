@@ -75,7 +75,7 @@ std::string text(Move move) {
 
 int used_slots() {
     int used = 0;
-    while (used < BOOK_CAPACITY && openings[used].key != 0) ++used;
+    while (used < BOOK_CAPACITY && opening::openings[used].key != 0) ++used;
     return used;
 }
 
@@ -86,37 +86,37 @@ protected:
 
 TEST_F(BookTest, BuiltTableHoldsEveryLineInOrder) {
     opening_book_set_enabled(true);
-    ASSERT_NE(openings, nullptr);
+    ASSERT_NE(opening::openings, nullptr);
     ASSERT_EQ(used_slots(), 28);
     for (int slot = 0; slot < 28; ++slot) {
         SCOPED_TRACE(BOOK[slot].moves);
         const Board board = after(BOOK[slot].moves);
-        const BookEntry& entry = openings[slot];
+        const BookEntry& entry = opening::openings[slot];
         EXPECT_EQ(entry.key, board_hash(&board));
         std::vector<std::string> got;
         for (int i = 0; i < entry.count; ++i) got.push_back(text(entry.moves[i]));
         EXPECT_EQ(got, words(BOOK[slot].candidates));
     }
-    for (int slot = 28; slot < BOOK_CAPACITY; ++slot) EXPECT_EQ(openings[slot].count, 0);
+    for (int slot = 28; slot < BOOK_CAPACITY; ++slot) EXPECT_EQ(opening::openings[slot].count, 0);
 }
 
 TEST_F(BookTest, OffByDefaultAndOffAnswersNothing) {
     const Board start = after("");
-    EXPECT_FALSE(enabled);
-    EXPECT_EQ(openings, nullptr);
+    EXPECT_FALSE(opening::enabled);
+    EXPECT_EQ(opening::openings, nullptr);
     EXPECT_EQ(opening_book_consult(&start), 0);
 }
 
 TEST_F(BookTest, SwitchingOnTwiceBuildsOnceAndOffTwiceIsHarmless) {
     opening_book_set_enabled(true);
-    BookEntry* first = openings;
+    BookEntry* first = opening::openings;
     opening_book_set_enabled(true);
-    EXPECT_EQ(openings, first);
+    EXPECT_EQ(opening::openings, first);
     EXPECT_EQ(used_slots(), 28);
     opening_book_set_enabled(false);
     opening_book_set_enabled(false);
-    EXPECT_EQ(openings, nullptr);
-    EXPECT_FALSE(enabled);
+    EXPECT_EQ(opening::openings, nullptr);
+    EXPECT_FALSE(opening::enabled);
     opening_book_set_enabled(true);
     EXPECT_EQ(used_slots(), 28);
     const Board board = after("e2e4 e7e5 g1f3 b8c6 f1b5");
@@ -199,7 +199,7 @@ TEST_F(BookTest, TwentyFirstCandidateEndsTheProcess) {
     const Board start = after("");
     // The start position holds 11 candidates; nine more fill it.
     for (int i = 0; i < 9; ++i) opening_register_multi(&start, "h2h3", static_cast<const char*>(nullptr));
-    EXPECT_EQ(openings[0].count, 20);
+    EXPECT_EQ(opening::openings[0].count, 20);
     EXPECT_FATAL_EXIT(opening_register_multi(&start, "h2h3", static_cast<const char*>(nullptr)),
                       "^too many moves for this position, size=20\n$");
 }
@@ -223,8 +223,8 @@ TEST_F(BookTest, FiftyFirstPositionEndsTheProcess) {
     for (int i = 0; i < 22; ++i) register_first_legal(fresh[i]);
     EXPECT_EQ(used_slots(), BOOK_CAPACITY);
     // A position already in the full table still takes candidates.
-    opening_register_multi(&fresh[0], text(openings[28].moves[0]).c_str(), static_cast<const char*>(nullptr));
-    EXPECT_EQ(openings[28].count, 2);
+    opening_register_multi(&fresh[0], text(opening::openings[28].moves[0]).c_str(), static_cast<const char*>(nullptr));
+    EXPECT_EQ(opening::openings[28].count, 2);
     EXPECT_FATAL_EXIT(register_first_legal(fresh[22]), "^book was full, size=50\n$");
 }
 

@@ -56,9 +56,9 @@ TEST_F(BuiltinDeathTest, NewPositionTakesAtMostTwentyCandidatesInOneCall) {
     };
     register_candidates(false);
     int slot = 0;
-    while (slot < BOOK_CAPACITY && openings[slot].key != board_hash(&board)) ++slot;
+    while (slot < BOOK_CAPACITY && opening::openings[slot].key != board_hash(&board)) ++slot;
     ASSERT_LT(slot, BOOK_CAPACITY);
-    EXPECT_EQ(openings[slot].count, BOOK_MAX_CANDIDATES);
+    EXPECT_EQ(opening::openings[slot].count, BOOK_MAX_CANDIDATES);
 
     opening_book_set_enabled(false);
     opening_book_set_enabled(true);

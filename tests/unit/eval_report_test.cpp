@@ -98,7 +98,7 @@ TEST_F(EvalReportTest, KingAndKnightPrintsPlainMaterialButCorrectedScore) {
     // the blend would give (651 + 647 * 23) / 24 = 647.
     EXPECT_EQ(report_of("8/8/5K2/1N6/8/5k2/8/8 w - - 0 1"), KING_AND_KNIGHT_REPORT);
     EXPECT_EQ(report_of("8/8/5K2/1N6/8/5k2/8/8 b - - 0 1"), KING_AND_KNIGHT_REPORT);
-    EXPECT_EQ(length, 0);
+    EXPECT_EQ(eval_report::length, 0);
 }
 
 TEST_F(EvalReportTest, StartPosition) {
@@ -138,7 +138,7 @@ TEST_F(EvalReportTest, RowTableKeepsFirstUseOrderAndMarksUnsetDiffs) {
     eval_report_add_diff(rows.data(), "alpha", -3, 4);
     eval_report_add_diff(rows.data(), "alpha", 1, 0);
     eval_report_add_diff(rows.data(), "total", 0, 0);
-    EXPECT_EQ(length, 3);
+    EXPECT_EQ(eval_report::length, 3);
     EXPECT_EQ(rows[0].diff_mg, REPORT_DIFF_UNSET);
     EXPECT_EQ(rows[1].diff_mg, -2);  // the marker is replaced, then added to
 
@@ -150,7 +150,7 @@ TEST_F(EvalReportTest, RowTableKeepsFirstUseOrderAndMarksUnsetDiffs) {
               "|alpha           |       1 /        1|       1 /        1|      -2 /        4 |\n"
               "|----------------+-------------------+-------------------+--------------------|\n"
               "|total           |       7 /        8|       3 /        2|       2 /       10 |\n");
-    length = 0;
+    eval_report::length = 0;
 }
 
 // The report's last line is the evaluation for White; its total diffs are

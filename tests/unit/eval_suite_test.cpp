@@ -20,7 +20,7 @@ namespace {
 class EvalSuiteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        total = success = fail = 0;
+        testsuite::total = testsuite::success = testsuite::fail = 0;
         eval_total_distance = 0;
     }
 };
@@ -54,16 +54,16 @@ TEST_F(EvalSuiteTest, OnePositionAgainstItsBounds) {
     EXPECT_EQ(run_one("lower", START_FEN, 0, 10).find("FAIL"), std::string::npos);
     EXPECT_EQ(run_one("upper", START_FEN, -5, 0).find("FAIL"), std::string::npos);
     EXPECT_EQ(eval_total_distance, 87 + 5 + 3);
-    EXPECT_EQ(total, 5u);
-    EXPECT_EQ(success, 3u);
-    EXPECT_EQ(fail, 2u);
+    EXPECT_EQ(testsuite::total, 5u);
+    EXPECT_EQ(testsuite::success, 3u);
+    EXPECT_EQ(testsuite::fail, 2u);
 }
 
 TEST_F(EvalSuiteTest, BlackToMoveBoundsAreFromBlacksSide) {
     // Bare kings: 80 for White, so -80 with Black to move.
     const std::string out = run_one("black", "k7/8/8/8/4K3/8/8/8 b - - 0 1", -80, -80);
     EXPECT_NE(out.find("eval =  -80 (<-80, -80>)\n"), std::string::npos) << out;
-    EXPECT_EQ(success, 1u);
+    EXPECT_EQ(testsuite::success, 1u);
 }
 
 TEST_F(EvalSuiteTest, FewerThanFourFieldsIsFatal) {
@@ -104,7 +104,7 @@ std::vector<SuiteEntry> parse_suite(const std::string& out, std::string* summary
 }
 
 TEST_F(EvalSuiteTest, WholeSuite) {
-    total = success = fail = 99;
+    testsuite::total = testsuite::success = testsuite::fail = 99;
     eval_total_distance = 12345;
     const std::string out = captured(testuite_eval);
     std::string summary;
@@ -132,9 +132,9 @@ TEST_F(EvalSuiteTest, WholeSuite) {
         const std::string last = "static cp eval white = " + std::to_string(b.side_to_move == black ? -e.eval : e.eval) + "\n";
         EXPECT_EQ(report.substr(report.size() - last.size()), last) << e.label;
     }
-    EXPECT_EQ(total, 72u);
-    EXPECT_EQ(success, static_cast<uint32_t>(passed));
-    EXPECT_EQ(fail, 72u - passed);
+    EXPECT_EQ(testsuite::total, 72u);
+    EXPECT_EQ(testsuite::success, static_cast<uint32_t>(passed));
+    EXPECT_EQ(testsuite::fail, 72u - passed);
     EXPECT_EQ(eval_total_distance, distance);
     char want[96];
     std::snprintf(want, sizeof want, "EVAL TESTS %d/72 (total dist = %d) ", passed, distance);

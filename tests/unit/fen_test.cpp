@@ -144,7 +144,7 @@ TEST_F(FenTest, EnPassantField) {
     // The key of the square is in the hash.
     const Board with = parsing_from_fen("4k3/8/8/3pP3/8/8/8/4K3 w - d6");
     const Board without = parsing_from_fen("4k3/8/8/3pP3/8/8/8/4K3 w - -");
-    EXPECT_EQ(board_hash(&with), board_hash(&without) ^ hashes[768 + 43]);
+    EXPECT_EQ(board_hash(&with), board_hash(&without) ^ zobrist::hashes[768 + 43]);
 }
 
 // Fatal input: the fields as given and the whole message printed.

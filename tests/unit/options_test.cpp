@@ -31,8 +31,8 @@ class OptionsTest : public ::testing::Test {
 protected:
     void TearDown() override {
         configured_contempt = 0;
-        configured_overhead = 0;
-        is_ponder_enabled = false;
+        time_management::configured_overhead = 0;
+        time_management::is_ponder_enabled = false;
         opening_book_set_enabled(false);
     }
 };
@@ -54,9 +54,9 @@ TEST_F(OptionsTest, ContemptBounds) {
 
 TEST_F(OptionsTest, MoveOverheadBounds) {
     setoption({"name", "Move", "Overhead", "value", "50000"});
-    EXPECT_EQ(configured_overhead.load(), 50000);
+    EXPECT_EQ(time_management::configured_overhead.load(), 50000);
     setoption({"name", "Move", "Overhead", "value", "0"});
-    EXPECT_EQ(configured_overhead.load(), 0);
+    EXPECT_EQ(time_management::configured_overhead.load(), 0);
     EXPECT_FATAL_EXIT(setoption({"name", "Move", "Overhead", "value", "50001"}),
                       "^overhead was too big 50001 vs max 50000\n$");
     EXPECT_FATAL_EXIT(setoption({"name", "Move", "Overhead", "value", "-1"}), "^overhead was too small -1 vs min 0\n$");
@@ -77,24 +77,24 @@ TEST_F(OptionsTest, HashBoundsAndSize) {
 
 TEST_F(OptionsTest, ChecksTakeOnlyTheExactWordTrue) {
     setoption({"name", "Ponder", "value", "true"});
-    EXPECT_TRUE(is_ponder_enabled.load());
+    EXPECT_TRUE(time_management::is_ponder_enabled.load());
     setoption({"name", "Ponder", "value", "True"});
-    EXPECT_FALSE(is_ponder_enabled.load());
+    EXPECT_FALSE(time_management::is_ponder_enabled.load());
     // The third word is not read.
     setoption({"name", "Ponder", "anything", "true"});
-    EXPECT_TRUE(is_ponder_enabled.load());
+    EXPECT_TRUE(time_management::is_ponder_enabled.load());
     setoption({"name", "Ponder", "value", "1"});
-    EXPECT_FALSE(is_ponder_enabled.load());
+    EXPECT_FALSE(time_management::is_ponder_enabled.load());
 
     setoption({"name", "OwnBook", "value", "true"});
-    ASSERT_TRUE(enabled);
-    BookEntry* built = openings;
+    ASSERT_TRUE(opening::enabled);
+    BookEntry* built = opening::openings;
     ASSERT_NE(built, nullptr);
     setoption({"name", "OwnBook", "value", "true"});
-    EXPECT_EQ(openings, built);
+    EXPECT_EQ(opening::openings, built);
     setoption({"name", "OwnBook", "value", "TRUE"});
-    EXPECT_FALSE(enabled);
-    EXPECT_EQ(openings, nullptr);
+    EXPECT_FALSE(opening::enabled);
+    EXPECT_EQ(opening::openings, nullptr);
 }
 
 TEST_F(OptionsTest, GrammarThatChangesNothing) {
@@ -119,7 +119,7 @@ TEST_F(OptionsTest, GrammarThatChangesNothing) {
         SCOPED_TRACE(c.printed);
         EXPECT_EQ(setoption_output(c.tokens), c.printed);
         EXPECT_EQ(configured_contempt.load(), 0);
-        EXPECT_EQ(configured_overhead.load(), 0);
+        EXPECT_EQ(time_management::configured_overhead.load(), 0);
         EXPECT_EQ(transpositions_size(), hash_size);
     }
 }

@@ -66,7 +66,7 @@ constexpr PerftCase CASES[] = {
 
 class PerftSuiteTest : public ::testing::Test {
   protected:
-      void SetUp() override { total = success = fail = 0; }
+      void SetUp() override { testsuite::total = testsuite::success = testsuite::fail = 0; }
 };
 
 TEST_F(PerftSuiteTest, EveryPositionPassesItsShallowDepths) {
@@ -81,9 +81,9 @@ TEST_F(PerftSuiteTest, EveryPositionPassesItsShallowDepths) {
         EXPECT_EQ(out.rfind(std::string("perft '") + c.label + "' " + c.fen + " \n", 0), 0u) << out;
     }
     EXPECT_GE(checks, 100u);
-    EXPECT_EQ(total, checks);
-    EXPECT_EQ(success, checks);
-    EXPECT_EQ(fail, 0u);
+    EXPECT_EQ(testsuite::total, checks);
+    EXPECT_EQ(testsuite::success, checks);
+    EXPECT_EQ(testsuite::fail, 0u);
 }
 
 TEST_F(PerftSuiteTest, WrongCountIsReportedAndTheListCarriesOn) {
@@ -98,15 +98,15 @@ TEST_F(PerftSuiteTest, WrongCountIsReportedAndTheListCarriesOn) {
         "-> time = ";
     EXPECT_EQ(out.substr(0, head.size()), head);
     EXPECT_TRUE(is_seconds_text(out.substr(std::min(head.size(), out.size())))) << out;
-    EXPECT_EQ(total, 3u);
-    EXPECT_EQ(success, 2u);
-    EXPECT_EQ(fail, 1u);
+    EXPECT_EQ(testsuite::total, 3u);
+    EXPECT_EQ(testsuite::success, 2u);
+    EXPECT_EQ(testsuite::fail, 1u);
 }
 
 TEST_F(PerftSuiteTest, BlanksAroundTheFenAreSkipped) {
     const std::string out = captured([] { test_perft("  8/8/8/8/8/8/8/KNknNnNn   w - -  ", "padded", 11, 97, 0); });
     EXPECT_NE(out.find("  (2) 97 / 97 ok\n"), std::string::npos) << out;
-    EXPECT_EQ(success, 2u);
+    EXPECT_EQ(testsuite::success, 2u);
 }
 
 TEST_F(PerftSuiteTest, FenWithFewerThanFourFieldsIsFatal) {

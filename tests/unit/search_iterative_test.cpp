@@ -181,29 +181,29 @@ TEST_F(IterativeTest, StopRequestStillCompletesTheFirstIteration) {
 
 TEST_F(IterativeTest, ClockRulesAndTheirReset) {
     // A budget whose three quarters are long gone: one iteration only.
-    time_manage_state = 12345;
-    allotted_time = 1000;
-    start = static_cast<int32_t>(static_cast<uint32_t>(time_now_ms()) - 10000u);
+    time_management::time_manage_state = 12345;
+    time_management::allotted_time = 1000;
+    time_management::start = static_cast<int32_t>(static_cast<uint32_t>(time_now_ms()) - 10000u);
     const Searched short_of_time = search(MIDDLE_GAME, 8);
     EXPECT_EQ(short_of_time.lines.size(), 2u);
-    EXPECT_EQ(time_manage_state.load(), 0u);
-    EXPECT_EQ(allotted_time.load(), -1);
-    EXPECT_EQ(start.load(), -1);
+    EXPECT_EQ(time_management::time_manage_state.load(), 0u);
+    EXPECT_EQ(time_management::allotted_time.load(), -1);
+    EXPECT_EQ(time_management::start.load(), -1);
 
     // A generous budget leaves the depth limit in charge.
-    time_manage_state = 12345;
-    allotted_time = 100000000;
-    start = time_now_ms();
+    time_management::time_manage_state = 12345;
+    time_management::allotted_time = 100000000;
+    time_management::start = time_now_ms();
     const Searched plenty = search(MIDDLE_GAME, 3);
     EXPECT_EQ(plenty.lines.size(), 4u);
-    EXPECT_EQ(time_manage_state.load(), 0u);
+    EXPECT_EQ(time_management::time_manage_state.load(), 0u);
 
     // Without a clock-timed search the clock state is left alone.
-    allotted_time = 777;
-    start = 5;
+    time_management::allotted_time = 777;
+    time_management::start = 5;
     search(MIDDLE_GAME, 1);
-    EXPECT_EQ(allotted_time.load(), 777);
-    EXPECT_EQ(start.load(), 5);
+    EXPECT_EQ(time_management::allotted_time.load(), 777);
+    EXPECT_EQ(time_management::start.load(), 5);
 }
 
 TEST_F(IterativeTest, PonderMoveComesFromTheTable) {

@@ -189,7 +189,7 @@ TEST_F(SearchNodeTest, NullMoveNeedsMaterialDepthAndPermission) {
     for (const Case& c : cases) {
         transpositions_clear();
         Board board = parsing_from_fen(c.fen);
-        const uint64_t null_key = board_hash(&board) ^ hashes[ZOBRIST_BLACK_TO_MOVE];
+        const uint64_t null_key = board_hash(&board) ^ zobrist::hashes[ZOBRIST_BLACK_TO_MOVE];
         node(board, 4, -12345, 12345, c.null_allowed);
         EXPECT_EQ(transpositions_probe(null_key) != nullptr, c.tried) << c.fen << " null allowed " << c.null_allowed;
     }

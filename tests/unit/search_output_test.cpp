@@ -100,8 +100,9 @@ TEST_F(SearchOutputTest, VariationLeavesTheBoardAndRefreshesAges) {
 
     // Probing here would refresh again: look at the slots directly.
     auto age_of = [](uint64_t key) {
-        for (int32_t i = 0; i < size; ++i) {
-            if (array[i].key == key && array[i].age) return static_cast<int>(array[i].age);
+        for (int32_t i = 0; i < transpositions::size; ++i) {
+            const TranspositionEntry& slot = transpositions::array[i];
+            if (slot.key == key && slot.age) return static_cast<int>(slot.age);
         }
         return -1;
     };

@@ -23,13 +23,13 @@ class SearchSuiteTest : public ::testing::Test {
       void SetUp() override {
           transpositions_set_hash_size(1);
           async_is_stop_command_given.store(false);
-          total = success = fail = 0;
+          testsuite::total = testsuite::success = testsuite::fail = 0;
       }
 };
 
 TEST_F(SearchSuiteTest, SetsOutsideOneToFourRunNothing) {
     for (int set : {0, 5, -1}) {
-        total = success = fail = 7;
+        testsuite::total = testsuite::success = testsuite::fail = 7;
         async_is_stop_command_given.store(true);
         const std::string out = captured([&] { testsuite_search(set); });
         const std::string tail = "SEARCH TESTS 0/0 \n";
@@ -38,8 +38,8 @@ TEST_F(SearchSuiteTest, SetsOutsideOneToFourRunNothing) {
         EXPECT_EQ(out.rfind("time ", 0), 0u) << out;
         EXPECT_TRUE(is_seconds_text(out.substr(5, at - 4))) << out;
         EXPECT_EQ(out.substr(at + 1), tail);
-        EXPECT_EQ(total, 0u);
-        EXPECT_EQ(fail, 0u);
+        EXPECT_EQ(testsuite::total, 0u);
+        EXPECT_EQ(testsuite::fail, 0u);
         // A stale stop must not cut the suite's first search short.
         EXPECT_FALSE(async_is_stop_command_given.load()) << "set " << set;
     }
@@ -50,9 +50,9 @@ TEST_F(SearchSuiteTest, FoundMoveCountsAsSuccess) {
     EXPECT_EQ(out.rfind("\ntesting scholar ...\n", 0), 0u) << out;
     EXPECT_NE(out.find("bestmove h5f7"), std::string::npos) << out;
     EXPECT_EQ(out.find("SEARCH FAIL"), std::string::npos) << out;
-    EXPECT_EQ(total, 1u);
-    EXPECT_EQ(success, 1u);
-    EXPECT_EQ(fail, 0u);
+    EXPECT_EQ(testsuite::total, 1u);
+    EXPECT_EQ(testsuite::success, 1u);
+    EXPECT_EQ(testsuite::fail, 0u);
 }
 
 TEST_F(SearchSuiteTest, FailureLineShowsBothMovesByTheirCodes) {
@@ -72,9 +72,9 @@ TEST_F(SearchSuiteTest, FailureLineShowsBothMovesByTheirCodes) {
         ASSERT_NE(at, std::string::npos) << out;
         EXPECT_EQ(out.substr(at), c.line);
     }
-    EXPECT_EQ(total, 4u);
-    EXPECT_EQ(fail, 4u);
-    EXPECT_EQ(success, 0u);
+    EXPECT_EQ(testsuite::total, 4u);
+    EXPECT_EQ(testsuite::fail, 4u);
+    EXPECT_EQ(testsuite::success, 0u);
 }
 
 TEST_F(SearchSuiteTest, UnderPromotionMustBeTheKnightItself) {
@@ -82,7 +82,7 @@ TEST_F(SearchSuiteTest, UnderPromotionMustBeTheKnightItself) {
     // only in the promotion bits and must not count as found.
     const std::string out = captured([] { test_search("UP-2", "b2b1q", "8/8/8/8/8/2K5/1p4R1/2k5 b - - 3 77", 5); });
     EXPECT_NE(out.find("(should b2b1q was b2b1n) \n"), std::string::npos) << out;
-    EXPECT_EQ(fail, 1u);
+    EXPECT_EQ(testsuite::fail, 1u);
 }
 
 TEST_F(SearchSuiteTest, FenWithFewerThanFourFieldsIsFatal) {

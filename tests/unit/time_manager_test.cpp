@@ -48,8 +48,8 @@ class TimeManagerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { transpositions_set_hash_size(1); }
     void TearDown() override {
-        configured_overhead = 0;
-        is_ponder_enabled = false;
+        time_management::configured_overhead = 0;
+        time_management::is_ponder_enabled = false;
         time_management_clear_clock();
     }
 };
@@ -107,8 +107,8 @@ TEST_F(TimeManagerTest, BudgetFormula) {
     for (const BudgetCase& c : BUDGET_CASES) {
         SCOPED_TRACE(c.name);
         Board board = parsing_from_fen(c.fen);
-        configured_overhead = c.overhead;
-        is_ponder_enabled = c.ponder_option;
+        time_management::configured_overhead = c.overhead;
+        time_management::is_ponder_enabled = c.ponder_option;
         jitter_value = c.r;
         jitter_calls = 0;
         Arguments args(c.arguments);
@@ -155,17 +155,17 @@ TEST_F(TimeManagerTest, PonderStartsAnUntimedSearchWithOrWithoutTheOption) {
         int32_t min_budget, max_budget;
     };
     for (const Case& c : {Case{false, 1794, 2652}, Case{true, 2315, 3407}}) {
-        is_ponder_enabled = c.option;
+        time_management::is_ponder_enabled = c.option;
         Board board = parsing_from_fen(START_FEN);
         Arguments args("ponder wtime 100000 btime 100000");
         testing::internal::CaptureStdout();
         MoveFuture result = time_management_parse_uci(&board, args.argv(), args.argc());
         EXPECT_TRUE(search_is_pondering()) << c.option;
         EXPECT_TRUE(search_waits_for_stop()) << c.option;
-        EXPECT_EQ(time_manage_state.load(), 0u) << c.option;
-        EXPECT_NE(start.load(), -1) << c.option;
-        EXPECT_GE(allotted_time.load(), c.min_budget) << c.option;
-        EXPECT_LE(allotted_time.load(), c.max_budget) << c.option;
+        EXPECT_EQ(time_management::time_manage_state.load(), 0u) << c.option;
+        EXPECT_NE(time_management::start.load(), -1) << c.option;
+        EXPECT_GE(time_management::allotted_time.load(), c.min_budget) << c.option;
+        EXPECT_LE(time_management::allotted_time.load(), c.max_budget) << c.option;
         EXPECT_EQ(result.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout) << c.option;
         search_stop_and_wait();
         const std::string out = testing::internal::GetCapturedStdout();
@@ -177,24 +177,24 @@ TEST_F(TimeManagerTest, PonderStartsAnUntimedSearchWithOrWithoutTheOption) {
 }
 
 TEST_F(TimeManagerTest, PonderhitTurnsThePonderSearchIntoATimedOne) {
-    is_ponder_enabled = true;
+    time_management::is_ponder_enabled = true;
     Board board = parsing_from_fen(START_FEN);
     // A clock this short gives a budget of a few milliseconds.
     Arguments args("ponder wtime 1000 btime 1000");
     testing::internal::CaptureStdout();
     MoveFuture result = time_management_parse_uci(&board, args.argv(), args.argc());
-    const int32_t pondering_budget = allotted_time.load();
+    const int32_t pondering_budget = time_management::allotted_time.load();
     ASSERT_GT(pondering_budget, 0);
     time_management_ponderhit(&board);
     EXPECT_FALSE(search_waits_for_stop()) << "the search is bounded by the clock now";
-    EXPECT_LE(allotted_time.load(), pondering_budget);
+    EXPECT_LE(time_management::allotted_time.load(), pondering_budget);
     // The search ends by itself and leaves the clock idle.
     EXPECT_NE(result.get(), 0);
     search_wait();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(time_manage_state.load(), 0u);
-    EXPECT_EQ(allotted_time.load(), -1);
-    EXPECT_EQ(start.load(), -1);
+    EXPECT_EQ(time_management::time_manage_state.load(), 0u);
+    EXPECT_EQ(time_management::allotted_time.load(), -1);
+    EXPECT_EQ(time_management::start.load(), -1);
 
     // With a single legal move the ponder search is stopped, no timer armed.
     board = parsing_from_fen(ONE_LEGAL_MOVE);
@@ -202,7 +202,7 @@ TEST_F(TimeManagerTest, PonderhitTurnsThePonderSearchIntoATimedOne) {
     testing::internal::CaptureStdout();
     result = time_management_parse_uci(&board, long_clock.argv(), long_clock.argc());
     time_management_ponderhit(&board);
-    EXPECT_EQ(time_manage_state.load(), 0u);
+    EXPECT_EQ(time_management::time_manage_state.load(), 0u);
     EXPECT_EQ(result.get(), make_move(0, 9));
     search_wait();
     testing::internal::GetCapturedStdout();
@@ -217,20 +217,20 @@ TEST_F(TimeManagerTest, SingleLegalMoveAnswersAtOnceWithoutTimer) {
     ASSERT_EQ(result.wait_for(std::chrono::seconds(0)), std::future_status::ready);
     EXPECT_EQ(result.get(), make_move(0, 9));
     EXPECT_FALSE(async_is_currently_searching.load());
-    EXPECT_EQ(time_manage_state.load(), 0u);
-    EXPECT_EQ(start.load(), -1);
+    EXPECT_EQ(time_management::time_manage_state.load(), 0u);
+    EXPECT_EQ(time_management::start.load(), -1);
 }
 
 TEST_F(TimeManagerTest, OverheadBounds) {
     time_management_set_overhead(50000);
-    EXPECT_EQ(configured_overhead.load(), 50000);
+    EXPECT_EQ(time_management::configured_overhead.load(), 50000);
     time_management_set_overhead(0);
-    EXPECT_EQ(configured_overhead.load(), 0);
+    EXPECT_EQ(time_management::configured_overhead.load(), 0);
     EXPECT_FATAL_EXIT(time_management_set_overhead(50001), "^overhead was too big 50001 vs max 50000\n$");
     EXPECT_FATAL_EXIT(time_management_set_overhead(-1), "^overhead was too small -1 vs min 0\n$");
     // The option is a 32-bit value: 2^32 + 7 is 7.
     time_management_set_overhead(4294967303L);
-    EXPECT_EQ(configured_overhead.load(), 7);
+    EXPECT_EQ(time_management::configured_overhead.load(), 7);
 }
 
 }  // namespace

@@ -19,6 +19,13 @@
 #include "captured_output.h"
 #include "fatal_exit.h"
 
+// The table's own slots, read and set directly to build each case.
+using transpositions::array;
+using transpositions::maintenance_freq;
+using transpositions::put_collisions;
+using transpositions::put_counter;
+using transpositions::size;
+
 #if defined(__SANITIZE_ADDRESS__)
 // The table's allocation failure path needs calloc to answer nullptr, as the
 // C library does, instead of the sanitizer ending the process.
