@@ -1,5 +1,7 @@
 #include "eval/piece_tables.h"
 
+#include "board/board.h"
+
 int eval_count_psqt(const Side* side, const PieceTable* table) {
     int sum = 0;
     for (int p = king; p <= pawn; ++p)

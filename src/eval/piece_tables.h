@@ -3,8 +3,6 @@
 // FEN reader, make/take-back, the evaluation and move ordering.
 #include <cstdint>
 
-#include "board/board.h"
-
 // [piece type], in piecetype order: king, queen, rook, bishop, knight, pawn.
 inline constexpr int16_t EVAL_PIECE[6] = {2000, 950, 510, 320, 318, 90};
 inline constexpr uint8_t EVAL_PHASE[6] = {0, 4, 2, 1, 1, 0};
@@ -163,5 +161,6 @@ inline constexpr const PieceTable& BLACK_EG_PIECETABLE = piece_tables_detail::RE
 inline constexpr const PieceTable* MG_PIECETABLE[2] = {&WHITE_MG_PIECETABLE, &BLACK_MG_PIECETABLE};
 inline constexpr const PieceTable* EG_PIECETABLE[2] = {&WHITE_EG_PIECETABLE, &BLACK_EG_PIECETABLE};
 
-// Sum of table[p][s] over every piece of the side (used when a position is set up).
+struct Side;
+// Sum of table[p][s] over every piece of the side: a piece-square sum from scratch.
 int eval_count_psqt(const Side* side, const PieceTable* table);

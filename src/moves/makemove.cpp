@@ -5,14 +5,12 @@
 #include "board/derived.h"
 #include "board/require.h"
 #include "board/zobrist.h"
-#include "eval/piece_tables.h"
+#include "eval/incremental_scores.h"
 
 namespace {
 // Rook squares of castling: [colour][0 king side, 1 queen side] from / to.
 constexpr int ROOK_FROM[2][2] = {{7, 0}, {63, 56}};
 constexpr int ROOK_TO[2][2] = {{5, 3}, {61, 59}};
-// Middle-game gain of the castling rook (f1 - h1, d1 - a1 in the rook table).
-constexpr int ROOK_PSQT_GAIN[2] = {16, 18};
 
 template <color c>
 constexpr Move castle_king_side() {
@@ -27,6 +25,7 @@ inline void move_rook(Board* b, int c, int from, int to) {
     b->mailbox[from] = no_piece;
     b->mailbox[to] = rook;
     b->sides[c].pieces[rook] ^= square_bb(from) | square_bb(to);
+    eval_scores_move(b, c, rook, from, to);
 }
 }  // namespace
 
@@ -42,8 +41,6 @@ void makemove_make(Board* b, Move move) {
     Side& op = b->sides[o];
     const int p = b->mailbox[from];
     const int x = b->mailbox[to];
-    const PieceTable& my_mg = *MG_PIECETABLE[c];
-    const PieceTable& my_eg = *EG_PIECETABLE[c];
 
     uint64_t hash = prev.hash ^ zobrist::hashes[ZOBRIST_BLACK_TO_MOVE];
     bitboard castling = prev.castling;
@@ -64,38 +61,32 @@ void makemove_make(Board* b, Move move) {
 
     if (x != no_piece) {
         op.pieces[x] ^= square_bb(to);
-        op.material = static_cast<int16_t>(op.material - EVAL_PIECE[x]);
-        op.phase = static_cast<uint8_t>(op.phase - EVAL_PHASE[x]);
         hash ^= zobrist_piece(o, x, to);
-        op.psqt_mg = static_cast<int16_t>(op.psqt_mg - (*MG_PIECETABLE[o])[x][to]);
-        op.psqt_eg = static_cast<int16_t>(op.psqt_eg - (*EG_PIECETABLE[o])[x][to]);
+        eval_scores_remove(b, o, x, to);
     }
 
     const int q = promotion ? promotion : p;
     b->mailbox[to] = static_cast<uint8_t>(q);
     me.pieces[q] |= square_bb(to);
     hash ^= zobrist_piece(c, q, to);
-    me.psqt_mg = static_cast<int16_t>(me.psqt_mg - my_mg[p][from] + my_mg[q][to]);
-    me.psqt_eg = static_cast<int16_t>(me.psqt_eg - my_eg[p][from] + my_eg[q][to]);
     if (promotion) {
-        me.material = static_cast<int16_t>(me.material + EVAL_PIECE[q] - EVAL_PIECE[pawn]);
-        me.phase = static_cast<uint8_t>(me.phase + EVAL_PHASE[q]);
+        eval_scores_remove(b, c, p, from);
+        eval_scores_put(b, c, q, to);
+    } else {
+        eval_scores_move(b, c, p, from, to);
     }
 
     if (q == pawn && prev.en_passant == square_bb(to)) {
         const int victim = c == white ? to - 8 : to + 8;
         b->mailbox[victim] = no_piece;
         op.pieces[pawn] ^= square_bb(victim);
-        op.material = static_cast<int16_t>(op.material - EVAL_PIECE[pawn]);
         hash ^= zobrist_piece(o, pawn, victim);
-        op.psqt_mg = static_cast<int16_t>(op.psqt_mg - (*MG_PIECETABLE[o])[pawn][victim]);
-        op.psqt_eg = static_cast<int16_t>(op.psqt_eg - (*EG_PIECETABLE[o])[pawn][victim]);
+        eval_scores_remove(b, o, pawn, victim);
     } else if (q == king) {
         if (move == castle_king_side<c>() || move == castle_queen_side<c>()) {
             const int side = move == castle_king_side<c>() ? 0 : 1;
             move_rook(b, c, ROOK_FROM[c][side], ROOK_TO[c][side]);
             hash ^= zobrist_piece(c, rook, ROOK_FROM[c][side]) ^ zobrist_piece(c, rook, ROOK_TO[c][side]);
-            me.psqt_mg = static_cast<int16_t>(me.psqt_mg + ROOK_PSQT_GAIN[side]);
         }
         for (int r : {ROOK_FROM[c][0], ROOK_FROM[c][1]})
             if (castling & square_bb(r)) {
@@ -135,39 +126,31 @@ void makemove_takeback(Board* b, Move move) {
     Side& op = b->sides[o];
     const int x = b->history[f].captured;
     const int q = b->mailbox[to];
-    const PieceTable& my_mg = *MG_PIECETABLE[c];
-    const PieceTable& my_eg = *EG_PIECETABLE[c];
 
     me.pieces[q] ^= square_bb(to);
     b->mailbox[to] = no_piece;
     if (x != no_piece) {
         b->mailbox[to] = static_cast<uint8_t>(x);
         op.pieces[x] |= square_bb(to);
-        op.material = static_cast<int16_t>(op.material + EVAL_PIECE[x]);
-        op.phase = static_cast<uint8_t>(op.phase + EVAL_PHASE[x]);
-        op.psqt_mg = static_cast<int16_t>(op.psqt_mg + (*MG_PIECETABLE[o])[x][to]);
-        op.psqt_eg = static_cast<int16_t>(op.psqt_eg + (*EG_PIECETABLE[o])[x][to]);
+        eval_scores_put(b, o, x, to);
     }
     const int p = promotion ? pawn : q;
     b->mailbox[from] = static_cast<uint8_t>(p);
     me.pieces[p] |= square_bb(from);
-    me.psqt_mg = static_cast<int16_t>(me.psqt_mg - my_mg[q][to] + my_mg[p][from]);
-    me.psqt_eg = static_cast<int16_t>(me.psqt_eg - my_eg[q][to] + my_eg[p][from]);
     if (promotion) {
-        me.material = static_cast<int16_t>(me.material + EVAL_PIECE[pawn] - EVAL_PIECE[promotion]);
-        me.phase = static_cast<uint8_t>(me.phase - EVAL_PHASE[promotion]);
+        eval_scores_remove(b, c, q, to);
+        eval_scores_put(b, c, p, from);
+    } else {
+        eval_scores_move(b, c, p, to, from);
     }
     if (q == pawn && b->history[d].en_passant == square_bb(to)) {
         const int victim = c == white ? to - 8 : to + 8;
         b->mailbox[victim] = pawn;
         op.pieces[pawn] |= square_bb(victim);
-        op.material = static_cast<int16_t>(op.material + EVAL_PIECE[pawn]);
-        op.psqt_mg = static_cast<int16_t>(op.psqt_mg + (*MG_PIECETABLE[o])[pawn][victim]);
-        op.psqt_eg = static_cast<int16_t>(op.psqt_eg + (*EG_PIECETABLE[o])[pawn][victim]);
+        eval_scores_put(b, o, pawn, victim);
     } else if (q == king && (move == castle_king_side<c>() || move == castle_queen_side<c>())) {
         const int side = move == castle_king_side<c>() ? 0 : 1;
         move_rook(b, c, ROOK_TO[c][side], ROOK_FROM[c][side]);
-        me.psqt_mg = static_cast<int16_t>(me.psqt_mg - ROOK_PSQT_GAIN[side]);
     }
     b->side_to_move = c;
     b->history_index = d;
