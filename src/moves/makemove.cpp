@@ -166,3 +166,12 @@ void makemove_makef(Board* board, Move move) {
     if (board->side_to_move == white) makemove_make<white>(board, move);
     else makemove_make<black>(board, move);
 }
+
+ScopedMove::ScopedMove(Board* board, Move move) : board_(board), move_(move) { makemove_makef(board, move); }
+
+ScopedMove::~ScopedMove() {
+    // The side to move is now the mover's opponent.
+    if (board_->side_to_move == white) makemove_takeback<white>(board_, move_);
+    else makemove_takeback<black>(board_, move_);
+    derived_knowledge_compute(board_);
+}

@@ -29,17 +29,17 @@ inline int32_t ms_since(int32_t since) {
 
 // Fills the result of a reported iteration; the ponder move is the table's
 // move after the best move (the probe refreshes that entry's age).
-template <color c>
 void fill_result(SearchResult* result, Board* board, int16_t score, uint16_t move, int32_t elapsed) {
     result->best_move = move;
     result->score = score;
     result->elapsed_ms = elapsed;
     result->ponder_move = 0;
     if (move == 0) return;
-    makemove_make<c>(board, move);
-    const TranspositionEntry* entry = transpositions_probe(board_hash(board));
-    makemove_takeback<color(1 - c)>(board, move);
-    derived_knowledge_compute(board);
+    const TranspositionEntry* entry = nullptr;
+    {
+        const ScopedMove played(board, move);
+        entry = transpositions_probe(board_hash(board));
+    }
     if (entry) result->ponder_move = entry->move;
 }
 
@@ -160,9 +160,7 @@ void search_set_results(const SearchReporter& reporter, SearchResult* result, Bo
     const uint64_t nodes = node_count.load();
     const uint64_t nps = ((nodes | 1) / (static_cast<uint32_t>(elapsed) | uint64_t{1})) * 1000;
     reporter.iteration(board, IterationReport{depth, score, nodes, nps, move});
-    // The principal-variation walk leaves the knowledge of its last position.
-    derived_knowledge_compute(board);
-    fill_result<c>(result, board, score, move, elapsed);
+    fill_result(result, board, score, move, elapsed);
 }
 
 template void search_set_results<white>(const SearchReporter&, SearchResult*, Board*, uint8_t, int16_t, uint16_t,

@@ -33,7 +33,7 @@ void print_pv(Board* board, uint16_t move, uint8_t depth) {
     char text[MOVE_TEXT_SIZE];
     parsing_move_to_text(move, text);
     std::fputs(text, stdout);
-    makemove_make<c>(board, move);
+    const ScopedMove played(board, move);
     // A stored move is played without a legality test; the entry's full key
     // makes a foreign move practically impossible, but a move whose from
     // square holds no piece of the side to move would break the Board, so
@@ -47,7 +47,6 @@ void print_pv(Board* board, uint16_t move, uint8_t depth) {
             parsing_printpv_inner(board, next, static_cast<uint8_t>(depth - 1));
         }
     }
-    makemove_takeback<color(1 - c)>(board, move);
 }
 }  // namespace
 

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/derived.h"
 #include "moves/makemove.h"
 #include "opening/book.h"
 #include "search/async.h"
@@ -40,13 +39,9 @@ bool book_may_answer(int argc, char** argv) {
     return true;
 }
 
-template <color us>
 Move book_reply_after(Move move) {
-    constexpr color them = color(1 - us);
-    makemove_make<us>(curr_board, move);
-    const Move reply = opening_book_consult(curr_board);
-    makemove_takeback<them>(curr_board, move);
-    return reply;
+    const ScopedMove played(curr_board, move);
+    return opening_book_consult(curr_board);
 }
 
 // Answers from the book when it is on and knows the position (within the
@@ -55,9 +50,7 @@ bool answer_from_book() {
     const Move move = opening_book_consult(curr_board);
     if (move == 0) return false;
     currmove = move_now(move);
-    const Move reply = curr_board->side_to_move == white ? book_reply_after<white>(move) : book_reply_after<black>(move);
-    // The take-back leaves the attack maps of the position after the move.
-    derived_knowledge_compute(curr_board);
+    const Move reply = book_reply_after(move);
     parsing_printbestmove(move, reply);
     return true;
 }

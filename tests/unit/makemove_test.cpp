@@ -277,3 +277,30 @@ TEST_F(MakemoveTest, NoMoveIsRefused) {
 }
 
 }  // namespace
+
+// Inside its scope a scoped move shows the position after the move; after
+// it the Board is as before, derived knowledge included, for every move of
+// the walk positions (castling, en passant, promotions, pins).
+TEST_F(MakemoveTest, ScopedMoveRestoresTheBoardAndItsKnowledge) {
+    for (const WalkCase& c : WALK_CASES) {
+        Board b = parsing_from_fen(c.fen);
+        const Board before = b;
+        MoveListEntry list[MOVE_LIST_CAPACITY];
+        const int n = movegen_generate_legal(&b, list);
+        for (int i = 0; i < n; ++i) {
+            const Move m = entry_move(list[i]);
+            char text[MOVE_TEXT_SIZE];
+            parsing_move_to_text(m, text);
+            SCOPED_TRACE(std::string(c.label) + " " + text);
+            Board after = before;
+            makemove_makef(&after, m);
+            {
+                const ScopedMove played(&b, m);
+                EXPECT_EQ(board_check_difference(after, b), "");
+                EXPECT_EQ(board_check_knowledge_difference(after, b), "");
+            }
+            EXPECT_EQ(board_check_difference(before, b), "");
+            EXPECT_EQ(board_check_knowledge_difference(before, b), "");
+        }
+    }
+}
