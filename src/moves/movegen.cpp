@@ -312,7 +312,9 @@ uint8_t movegen_generate(const Board* b, MoveListEntry* list) {
     const bitboard ep = e.en_passant;
     const bitboard slider_targets = all ? ~own : enemy;
 
-    // Steps 1 to 8: pinned pieces along their lines.
+    // Pinned pieces, along their pin lines only: pawn captures toward the
+    // h-file, then toward the a-file; pushes of pawns pinned on their file;
+    // bishops and queens on each diagonal, rooks and queens on the file and the rank.
     if (pins.all) {
         pawn_captures_h<us>(out, pawns & line_h, enemy | ep);
         pawn_captures_a<us>(out, pawns & line_a, enemy | ep);
@@ -328,7 +330,9 @@ uint8_t movegen_generate(const Board* b, MoveListEntry* list) {
         pinned_slider_moves<east, west>(out, orth_movers & line_ew, occ, slider_targets);
     }
 
-    // Steps 9 to 12: free pawns.
+    // Free pawns: captures toward the h-file, then the a-file (en passant only
+    // when it leaves the king's rank closed), then double and single pushes;
+    // the tactical mode pushes only onto the promotion rank.
     const bitboard free_pieces = ~pins.all;
     const bitboard free_pawns = pawns & free_pieces;
     bitboard ep_target = ep;
@@ -342,12 +346,12 @@ uint8_t movegen_generate(const Board* b, MoveListEntry* list) {
         pawn_moves<us, PawnDirs<us>::up, false>(out, free_pawns, empty & PawnDirs<us>::promotion_rank);
     }
 
-    // Steps 13 to 15: free pieces.
+    // Free knights, then bishops and queens on diagonals, rooks and queens on lines.
     knight_moves<us>(out, me.pieces[knight] & free_pieces, slider_targets);
     slider_moves_from_records<bishop>(out, me, free_pieces, slider_targets);
     slider_moves_from_records<rook>(out, me, free_pieces, slider_targets);
 
-    // Step 16: castling, queen side first; the king is not in check here.
+    // Castling, queen side first; the king is not in check here.
     if (all) {
         const bitboard rights = e.castling;
         const bitboard attacked = op.attacks;
@@ -362,7 +366,7 @@ uint8_t movegen_generate(const Board* b, MoveListEntry* list) {
         }
     }
 
-    // Step 17: king moves.
+    // King moves, to squares no enemy piece attacks.
     king_moves(out, ksq, (all ? ~own : enemy) & ~op.attacks);
     return static_cast<uint8_t>(out - list);
 }

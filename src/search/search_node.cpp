@@ -72,22 +72,23 @@ template <color c>
 int16_t search_node(Board* board, uint8_t depth, int16_t alpha, int16_t beta, bool null_allowed) {
     constexpr color them = color(1 - c);
 
-    // Step 1. Leaves, and nodes past the ply bound, go to the quiescence search.
+    // Leaves, and nodes past the ply bound, go to the quiescence search.
     if (depth == 0) return quiesce<c>(board, QUIESCE_START_DEPTH, alpha, beta);
     if (static_cast<uint8_t>(board->history_index - search_root_history_index) >= SEARCH_MAX_PLY) {
         return quiesce<c>(board, QUIESCE_START_DEPTH, alpha, beta);
     }
 
-    // Step 2.
+    // Count the node; a leaf is counted by the quiescence search instead.
     node_count.fetch_add(1, std::memory_order_relaxed);
 
-    // Step 3. Fifty-move rule and repetitions; one earlier occurrence counts.
+    // Draws: the fifty-move rule, and repetitions, where one earlier occurrence counts.
     const HistoryEntry& current = board->history[board->history_index];
     const uint64_t hash = current.hash;
     if (current.halfmove_clock >= 100) return draw_score<c>(board);
     if (current.halfmove_clock >= 4 && is_repetition<c>(board)) return draw_score<c>(board);
 
-    // Step 4. Transposition table.
+    // Transposition table: a hit gives the move to try first, and an entry searched at
+    // least as deep ends the node when its bound decides the window.
     Move tt_move = 0;
     if (const TranspositionEntry* entry = transpositions_probe(hash)) {
         tt_move = entry->move;
@@ -109,12 +110,12 @@ int16_t search_node(Board* board, uint8_t depth, int16_t alpha, int16_t beta, bo
         }
     }
 
-    // Step 5.
+    // Every legal move, and whether the side to move is in check.
     MoveListEntry list[MOVE_LIST_CAPACITY];
     const uint8_t count = movegen_generate<c, true>(board, list);
     const bool in_check = board_in_check(board);
 
-    // Step 6. A forced reply costs no depth and is not stored.
+    // One-reply extension: a forced reply costs no depth and is not stored.
     if (count == 1) {
         const Move move = entry_move(list[0]);
         prefetch_child<c>(board, move);
@@ -124,27 +125,29 @@ int16_t search_node(Board* board, uint8_t depth, int16_t alpha, int16_t beta, bo
         return score;
     }
 
-    // Step 7. Mate scores grow with the remaining depth: quicker mates are worth more.
+    // Checkmate or stalemate. Mate scores grow with the remaining depth: quicker
+    // mates are worth more.
     if (count == 0) return in_check ? static_cast<int16_t>(MATED_SCORE - depth) : draw_score<c>(board);
 
     if (in_check) {
-        // Step 8. Check extension.
+        // Check extension, unless the checking side has less than a queen's worth left.
         if (board->sides[them].material >= CHECK_EXTENSION_MATERIAL) depth = static_cast<uint8_t>(depth + 1);
     } else if (depth <= 2) {
-        // Step 9. Static cut near the leaves.
+        // Static cut near the leaves: an evaluation a margin above beta ends the
+        // node (not when beta is a mated score). No null move at these depths.
         if (beta > MATED_SCORE) {
             const int16_t margin_score = static_cast<int16_t>(eval_evaluate(board) - STATIC_CUT_MARGIN[depth]);
             if (margin_score > beta) return margin_score;
         }
     } else if (null_allowed && board->sides[c].material >= NULL_MOVE_MATERIAL) {
-        // Step 10. Null move.
+        // Null move: when passing still fails high, so does the node.
         if (null_search<c>(board, depth, beta) >= beta) return beta;
     }
 
-    // Step 11.
+    // Order the moves: the table move first, then the static guess and the killers.
     movepick_annotate_list<c>(board, list, count, tt_move);
 
-    // Step 12. The first move gets the full window.
+    // The first move, with the full window.
     const MoveListEntry first = movepick_pick(list, 0, count);
     Move best_move = entry_move(first);
     if (depth > 1) prefetch_child<c>(board, best_move);
@@ -160,48 +163,50 @@ int16_t search_node(Board* board, uint8_t depth, int16_t alpha, int16_t beta, bo
     const uint8_t bound = score <= alpha ? BOUND_UPPER : BOUND_EXACT;
     if (score > alpha) alpha = score;
 
-    // Step 13. Later moves: null window, reduction, re-search.
+    // Later moves: a null-window search, reduced for late quiet moves, and a
+    // full-window re-search when it beats alpha.
     for (int j = 1; j < count; ++j) {
-        // Step 13.1. The stop flag is read only here: a node that never gets
+        // Stop request: the flag is read only here, so a node that never gets
         // past its first move cannot be interrupted.
         if (async_is_stop_command_given.load(std::memory_order_relaxed)) return 0;
 
-        // Step 13.2.
+        // Pick the best-ordered move left and make it.
         const MoveListEntry entry = movepick_pick(list, j, count);
         const Move move = entry_move(entry);
         const int piece = board->mailbox[move_from(move)];
         if (depth > 1) prefetch_child<c>(board, move);
         makemove_make<c>(board, move);
 
-        // Step 13.3.
+        // Reduce a late, unpromising move by one ply.
         const int reduce = search_reduces<c>(entry, depth, in_check, board_in_check(board), piece, move_from(move));
 
-        // Step 13.4.
+        // Null-window search, one ply shallower when reduced.
         score = neg(search_node<them>(board, static_cast<uint8_t>(depth - 1 - reduce), static_cast<int16_t>(-alpha - 1),
                                       neg(alpha), true));
-        // Step 13.5. An unreduced null-window result at or above beta is taken as it is.
+        // Full-window re-search when the move beat alpha; an unreduced result at or
+        // above beta is taken as it is.
         if (score > alpha && (reduce || score < beta)) {
             derived_knowledge_compute(board);
             score = neg(search_node<them>(board, static_cast<uint8_t>(depth - 1), neg(beta), neg(alpha), false));
         }
 
-        // Step 13.6.
+        // Take the move back.
         makemove_takeback<them>(board, move);
 
-        // Step 13.7.
+        // Cut-off: store a lower bound and remember the move as a killer.
         if (score >= beta) {
             transpositions_put(hash, depth, score, move, BOUND_LOWER);
             movepick_update_killers(board->history_index, move);
             return score;
         }
-        // Step 13.8.
+        // A better move raises alpha.
         if (score > alpha) {
             alpha = score;
             best_move = move;
         }
     }
 
-    // Step 14.
+    // No cut-off: store alpha with the bound the first move decided.
     transpositions_put(hash, depth, alpha, best_move, bound);
     return alpha;
 }
@@ -214,7 +219,7 @@ int16_t null_search(Board* board, uint8_t depth, int16_t beta) {
     const HistoryEntry& before = board->history[i];
     HistoryEntry& after = board->history[j];
 
-    // Step 1. The passing side's position, with the other side to move.
+    // The passing side's position, with the other side to move and no en-passant square.
     uint64_t hash = before.hash ^ zobrist::hashes[ZOBRIST_BLACK_TO_MOVE];
     if (before.en_passant) hash ^= zobrist_square(bb_lsb(before.en_passant));
     after.hash = hash;
@@ -223,15 +228,16 @@ int16_t null_search(Board* board, uint8_t depth, int16_t beta) {
     after.captured = no_piece;
     after.halfmove_clock = 0;
 
-    // Step 2.
+    // Hand the move over.
     board->side_to_move = them;
     board->history_index = j;
 
-    // Step 3. No piece moved, so the derived knowledge still holds.
+    // The reply, searched shallower by 3 plus a fifth of the depth. No piece
+    // moved, so the derived knowledge still holds.
     const uint8_t reduced = static_cast<uint8_t>(depth - depth / 5 - 3);
     const int16_t v = neg(search_node<them>(board, reduced, neg(beta), static_cast<int16_t>(-beta + 1), false));
 
-    // Step 4.
+    // Take the pass back; the search below left the derived knowledge stale.
     board->side_to_move = c;
     board->history_index = i;
     derived_knowledge_compute(board);
