@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "eval/eval_terms.h"
 #include "eval/piece_tables.h"
 
 // A capture is worth its victim, less an eighth of the capturer, plus this:
@@ -47,8 +48,8 @@ inline OrderingTerms movepick_ordering_terms(const OrderingPosition& pos, Move m
 
     OrderingTerms t{};
     // After promotions the phase exceeds 24 and the end-game weight turns negative.
-    t.psqt = static_cast<int16_t>(
-        ((mg[mover][to] - mg[mover][from]) * pos.phase + (eg[mover][to] - eg[mover][from]) * (24 - pos.phase)) / 24);
+    t.psqt = eval_blend(static_cast<int16_t>(mg[mover][to] - mg[mover][from]),
+                        static_cast<int16_t>(eg[mover][to] - eg[mover][from]), static_cast<uint8_t>(pos.phase));
     // A square hit by a cheaper enemy piece probably loses half the mover.
     if (pos.threats[mover] & square_bb(to)) t.destination_bad = static_cast<int16_t>(-(EVAL_PIECE[mover] / 2));
     t.promotes = promotion != 0;

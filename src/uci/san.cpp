@@ -7,6 +7,7 @@
 #include "moves/attacks.h"
 #include "moves/movegen.h"
 #include "moves/movetext.h"
+#include "uci/words.h"
 
 // The reader is deliberately loose: it keeps only the coordinate characters
 // and a few markers, finds the moving piece from the target square, and lets
@@ -133,8 +134,8 @@ int find_from_square(const Board* board, const SanText& san, int to, bitboard ca
 
 Move parsing_move_from_san(const Board* board, const char* text) {
     const bool is_white = board->side_to_move == white;
-    if (std::strncmp(text, "O-O-O", 5) == 0) return is_white ? MOVE_WHITE_CASTLE_QUEEN : MOVE_BLACK_CASTLE_QUEEN;
-    if (std::strncmp(text, "O-O", 3) == 0) return is_white ? MOVE_WHITE_CASTLE_KING : MOVE_BLACK_CASTLE_KING;
+    if (word_starts_with(text, "O-O-O")) return is_white ? MOVE_WHITE_CASTLE_QUEEN : MOVE_BLACK_CASTLE_QUEEN;
+    if (word_starts_with(text, "O-O")) return is_white ? MOVE_WHITE_CASTLE_KING : MOVE_BLACK_CASTLE_KING;
 
     require(std::strlen(text) <= SAN_MAX_LENGTH, "san parse error: move string was too long (1)");
     const SanText san = scan(text);
