@@ -116,6 +116,8 @@ void search_async_stop() {
     stop_cv.notify_all();
 }
 
+void search_clear_stop() { async_is_stop_command_given.exchange(false); }
+
 void search_stop_and_wait() {
     if (!current_search.thread.joinable()) return;
     if (async_is_currently_searching.load()) search_async_stop();

@@ -24,6 +24,9 @@ MoveFuture search_async_depth(const Board* board, uint8_t depth, bool verbose, S
 MoveFuture search_async_time(const Board* board, int64_t ms, bool verbose);
 // Sets the stop flag.
 void search_async_stop();
+// Drops a stop request that no search took; only while no search runs (the
+// search suite, which calls the root search directly).
+void search_clear_stop();
 // Sets the stop flag only when a search runs, then waits until it has ended.
 void search_stop_and_wait();
 // Waits until the running search, if any, has ended.

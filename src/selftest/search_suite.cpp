@@ -164,7 +164,7 @@ void testsuite_search(int set) {
     total = 0;
     // A "stop" that arrived while no search ran must not end the first
     // position after its first iteration.
-    async_is_stop_command_given.store(false);
+    search_clear_stop();
     const long long begin = wall_clock_ms();
 
     // Nothing is cleared between positions: each search finds the table and
