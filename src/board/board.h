@@ -58,9 +58,17 @@ inline uint64_t board_hash(const Board* b) { return b->history[b->history_index]
 // the board, more after promotions (not capped).
 inline int board_phase(const Board* b) { return static_cast<uint8_t>(b->sides[white].phase + b->sides[black].phase); }
 
-// True when the side to move's king stands on a square the opponent attacks
+// True when colour c's king stands on a square the other colour attacks
 // (derived knowledge must be current).
+inline bool board_king_attacked(const Board* b, int c) {
+    return (b->sides[c].pieces[king] & b->sides[1 - c].attacks) != 0;
+}
+
+// True when the side to move is in check.
+inline bool board_in_check(const Board* b) { return board_king_attacked(b, b->side_to_move); }
+
+// The same where the side to move c is known when compiling (the searches).
+template <color c>
 inline bool board_in_check(const Board* b) {
-    const int us = b->side_to_move;
-    return (b->sides[us].pieces[king] & b->sides[1 - us].attacks) != 0;
+    return board_king_attacked(b, c);
 }

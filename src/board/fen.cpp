@@ -45,8 +45,7 @@ const char* unsupported_reason(const Board* b) {
         const int promoted = extra(queen, 1) + extra(rook, 2) + extra(bishop, 2) + extra(knight, 2);
         if (promoted > 8 - pawns) return "more promoted pieces than missing pawns";
     }
-    const int them = 1 - b->side_to_move;
-    if (b->sides[them].pieces[king] & b->sides[b->side_to_move].attacks) return "the side not to move is in check";
+    if (board_king_attacked(b, 1 - b->side_to_move)) return "the side not to move is in check";
     return nullptr;
 }
 

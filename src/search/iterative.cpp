@@ -54,7 +54,7 @@ template <color c>
 bool search_root(Board* board, const SearchReporter& reporter, uint8_t d, bool announce, MoveListEntry* list,
                  uint8_t count, int16_t* best_score, Move* best_move) {
     constexpr color them = color(1 - c);
-    const bool in_check = board_in_check(board);
+    const bool in_check = board_in_check<c>(board);
 
     const TranspositionEntry* entry = transpositions_probe(board_hash(board));
     movepick_annotate_list<c>(board, list, count, entry ? entry->move : 0);
@@ -73,7 +73,7 @@ bool search_root(Board* board, const SearchReporter& reporter, uint8_t d, bool a
         const int piece = board->mailbox[move_from(move)];
         if (announce) reporter.current_move(move, d, static_cast<uint8_t>(j + 1));
         makemove_make<c>(board, move);
-        const int reduce = search_reduces<c>(picked, d, in_check, board_in_check(board), piece, move_from(move));
+        const int reduce = search_reduces<c>(picked, d, in_check, board_in_check<them>(board), piece, move_from(move));
         int16_t score = neg(search_node<them>(board, static_cast<uint8_t>(d - 1 - reduce),
                                               static_cast<int16_t>(-best_value - 1), neg(best_value), true));
         if (score > best_value) {
@@ -101,7 +101,7 @@ uint16_t search_iterative_templ(Board* board, uint8_t max_depth, const SearchRep
         const uint8_t depth = static_cast<uint8_t>(d);
         node_count.store(1);
         const int32_t iteration_start = time_now_ms();
-        const bool in_check = board_in_check(board);
+        const bool in_check = board_in_check<c>(board);
         MoveListEntry list[MOVE_LIST_CAPACITY];
         const uint8_t count = movegen_generate<c, true>(board, list);
 

@@ -19,7 +19,7 @@ int16_t quiesce(Board* board, uint8_t depth, int16_t alpha, int16_t beta) {
     constexpr color them = color(1 - c);
     node_count.fetch_add(1, std::memory_order_relaxed);
 
-    const bool in_check = board_in_check(board);
+    const bool in_check = board_in_check<c>(board);
     uint8_t node_depth = depth;
     if (in_check) {
         // Evasions keep the capture budget, so mutual checks could go on

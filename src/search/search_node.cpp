@@ -113,7 +113,7 @@ int16_t search_node(Board* board, uint8_t depth, int16_t alpha, int16_t beta, bo
     // Every legal move, and whether the side to move is in check.
     MoveListEntry list[MOVE_LIST_CAPACITY];
     const uint8_t count = movegen_generate<c, true>(board, list);
-    const bool in_check = board_in_check(board);
+    const bool in_check = board_in_check<c>(board);
 
     // One-reply extension: a forced reply costs no depth and is not stored.
     if (count == 1) {
@@ -178,7 +178,8 @@ int16_t search_node(Board* board, uint8_t depth, int16_t alpha, int16_t beta, bo
         makemove_make<c>(board, move);
 
         // Reduce a late, unpromising move by one ply.
-        const int reduce = search_reduces<c>(entry, depth, in_check, board_in_check(board), piece, move_from(move));
+        const bool gives_check = board_in_check<them>(board);
+        const int reduce = search_reduces<c>(entry, depth, in_check, gives_check, piece, move_from(move));
 
         // Null-window search, one ply shallower when reduced.
         score = neg(search_node<them>(board, static_cast<uint8_t>(depth - 1 - reduce), static_cast<int16_t>(-alpha - 1),
