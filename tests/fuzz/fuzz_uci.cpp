@@ -6,23 +6,32 @@
 // Commands that could run for long are capped, not left out, by rewriting
 // their arguments before the line is handed over:
 //
-//   perft N                 N above 3 (up to the refused depths) becomes 3
+//   perft N                 N above 2 (up to the refused depths) becomes 2
 //   go depth N              the depth N reads as, when above 3, becomes 3
-//   go ... <number>         every number above 20 becomes 20 (movetime,
-//                           time, wtime, btime, winc, binc, movestogo)
+//   go movetime|time N      a fixed time above 0 ms becomes 0 ms (the
+//                           search starts and its timer stops it at once)
+//   go ... <number>         every other number above 20 becomes 20 (wtime,
+//                           btime, winc, binc, movestogo)
 //   go, go infinite, ponder run until the next "go", "stop" or the session's end;
 //                           every other search is waited for before the next line
 //   do                      a search that ends by itself is stopped first
-//   test all|p|s.., bench   become "test e" (the evaluation suite is quick)
+//   test all|e|p|s.., bench the first of the process becomes "test e" (the
+//                           evaluation suite is the quickest); later ones
+//                           become "test x", which the handler takes and
+//                           answers with nothing
 //   setoption .. Hash N     N from 3 to 32766 becomes 2
-//   tt print                only the first full-table print of a session
-//                           prints the whole table; later ones print 16
+//   tt print [n]            only the first full-table print of the process
+//                           prints the whole table (65536 lines); later
+//                           ones, and every n above 16, print 16
 //
 // After every line the current position must be a sound Board whose derived
-// knowledge is current, since every later command relies on both.
+// knowledge is current, since every later command relies on both. A position
+// byte for byte the one checked after an earlier line is not checked again.
 //
 // After every session no search or timer is left running, and the options,
 // the clock state, the table and the pending move are back to their start.
+// The table is emptied only after a session whose commands may have written
+// to it: emptying a megabyte is most of the cost of a short session.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -46,18 +55,28 @@ constexpr const char* COMMAND_WORDS[] = {
     "info", "do", "perft", "test", "bench", "tt", "eval", "moves", "pf",
 };
 
-constexpr long PERFT_DEPTH_CAP = 3;
+constexpr long PERFT_DEPTH_CAP = 2;
 constexpr long PERFT_REFUSED_ABOVE = 64;  // deeper requests are refused at once
 constexpr int GO_DEPTH_CAP = 3;
 constexpr long GO_NUMBER_CAP = 20;
+constexpr long GO_FIXED_TIME_CAP_MS = 0;
+constexpr int32_t TT_PRINT_CAP = 16;
 constexpr int32_t HASH_MIB_CAP = 2;
 constexpr int32_t HASH_MIB_MAX = 32766;
 constexpr int32_t TABLE_ENTRIES_AT_START = 65536;  // Hash 1
 
+// Only the first whole-table print and the first suite of the process are
+// let through: each costs as much as thousands of short sessions.
+bool printed_whole_table = false;
+bool ran_suite = false;
+
+// Commands that search, age or fill the table.
+constexpr const char* TABLE_WRITERS[] = {"go", "do", "ponderhit", "test", "bench", "tt"};
+
 struct Session {
-    bool printed_whole_table = false;
     // The line just capped started a search that ends by itself.
     bool bounded_search = false;
+    bool table_written = false;
 };
 
 bool is_trailing_space(char ch) {
@@ -87,8 +106,10 @@ std::vector<std::string> tokens_of(const std::string& line) {
 }
 
 bool is_command_word(const std::string& token) {
+    // Every command word is lower case and at most 10 letters long.
+    if (token.empty() || token.size() > 10 || token[0] < 'a' || token[0] > 'z') return false;
     for (const char* word : COMMAND_WORDS)
-        if (token == word) return true;
+        if (token[0] == word[0] && token == word) return true;
     return false;
 }
 
@@ -111,6 +132,12 @@ void cap_go(std::vector<std::string>& args) {
         if (static_cast<uint8_t>(number(args[1])) > GO_DEPTH_CAP) args[1] = std::to_string(GO_DEPTH_CAP);
         return;
     }
+    const bool fixed_time = args.size() == 2 && begins_with_digit(args[1]) &&
+                            (begins_with(args[0], "movetime") || begins_with(args[0], "time"));
+    if (fixed_time) {
+        if (number_above(args[1], GO_FIXED_TIME_CAP_MS)) args[1] = std::to_string(GO_FIXED_TIME_CAP_MS);
+        return;
+    }
     for (std::string& arg : args)
         if (number_above(arg, GO_NUMBER_CAP)) arg = std::to_string(GO_NUMBER_CAP);
 }
@@ -121,16 +148,16 @@ void cap_setoption(std::vector<std::string>& args) {
     if (mib > HASH_MIB_CAP && mib <= HASH_MIB_MAX) args[3] = std::to_string(HASH_MIB_CAP);
 }
 
-void cap_tt(std::vector<std::string>& args, Session& session) {
+void cap_tt(std::vector<std::string>& args) {
     if (args.empty() || !begins_with(args[0], "print")) return;
     const int32_t n = args.size() > 1 ? static_cast<int32_t>(number(args[1])) : 0;
-    if (n != 0 && n <= transpositions_size()) return;
-    if (!session.printed_whole_table) {
-        session.printed_whole_table = true;
+    if (n != 0 && n <= TT_PRINT_CAP) return;
+    if ((n == 0 || n > transpositions_size()) && !printed_whole_table) {
+        printed_whole_table = true;
         return;
     }
     args.resize(1);
-    args.push_back("16");
+    args.push_back(std::to_string(TT_PRINT_CAP));
 }
 
 // After capping, every "go" ends by itself but the one-second search of a bare
@@ -150,7 +177,10 @@ std::string capped(const std::string& line, Session& session) {
     while (at < tokens.size() && !is_command_word(tokens[at])) ++at;
     if (at == tokens.size()) return line;
     const std::string command = tokens[at];
+    for (const char* word : TABLE_WRITERS)
+        if (command == word) session.table_written = true;
     std::vector<std::string> args(tokens.begin() + static_cast<long>(at) + 1, tokens.end());
+    const std::vector<std::string> given = args;
 
     if (command == "perft") {
         if (!args.empty() && begins_with_digit(args[0])) {
@@ -161,19 +191,25 @@ std::string capped(const std::string& line, Session& session) {
         cap_go(args);
         session.bounded_search = ends_by_itself(args);
     } else if (command == "test" || command == "bench") {
-        const bool suite = command == "bench" ||
-                           (!args.empty() && (begins_with(args[0], "all") || args[0][0] == 's' || args[0][0] == 'p'));
-        if (suite) return "test e";
+        const bool suite = command == "bench" || (!args.empty() && (begins_with(args[0], "all") || args[0][0] == 's' ||
+                                                                    args[0][0] == 'p' || args[0][0] == 'e'));
+        if (suite) {
+            const bool first = !ran_suite;
+            ran_suite = true;
+            return first ? "test e" : "test x";
+        }
     } else if (command == "setoption") {
         cap_setoption(args);
     } else if (command == "tt") {
-        cap_tt(args, session);
+        cap_tt(args);
     } else if (command == "do" && args.empty()) {
         // The pending move of a search that ends by itself comes sooner when
         // it is stopped; one that waits for "stop" is refused by "do" itself.
         if (async_is_currently_searching.load() && !search_waits_for_stop()) search_async_stop();
     }
 
+    // A line left as it was goes over byte for byte.
+    if (args == given) return line;
     std::string out;
     for (size_t i = 0; i < at; ++i) out += tokens[i] + " ";
     out += command;
@@ -203,14 +239,19 @@ void start_up() {
 }
 
 void check_current_position(const std::string& line) {
+    static Board checked;
+    static bool any_checked = false;
+    if (any_checked && std::memcmp(&checked, curr_board, sizeof checked) == 0) return;
     const std::string context = "after '" + line.substr(0, 200) + "'";
     fuzz_check_board(*curr_board, context.c_str());
     const std::string difference = board_check_stale_knowledge(*curr_board);
     FUZZ_CHECK(difference.empty(), context + ": derived knowledge is stale in " + difference);
+    std::memcpy(&checked, curr_board, sizeof checked);
+    any_checked = true;
 }
 
 // Back to the state of a freshly started engine, with the small table.
-void end_session() {
+void end_session(const Session& session) {
     search_stop_and_wait();
     timers_cancel_all();
     currmove = MoveFuture();
@@ -220,7 +261,7 @@ void end_session() {
     eval_set_contempt_factor(0);
     opening_book_set_enabled(false);
     if (transpositions_size() != TABLE_ENTRIES_AT_START) transpositions_set_hash_size(1);
-    else transpositions_clear();
+    else if (session.table_written) transpositions_clear();
 }
 
 }  // namespace
@@ -237,6 +278,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size_in_bytes)
         if (session.bounded_search) search_wait();
         return more;
     });
-    end_session();
+    end_session(session);
     return 0;
 }

@@ -10,6 +10,9 @@
 #   FUZZ_TIMEOUT   seconds after which one input counts as a hang (default 20)
 #   FUZZ_PARALLEL  1 runs the targets side by side (default), 0 one by one
 #   FUZZ_ARGS      further libFuzzer flags, e.g. "-jobs=4 -workers=4"
+#   FUZZ_UCI_MAX_LEN  longest generated input of the uci target (default 512
+#                  bytes, a session of a few dozen lines; the seeds are
+#                  replayed whole by `make test`)
 #
 # New inputs go to $FUZZ_BUILD/corpus/<target>, never into the seed corpus;
 # crashes, leaks and hangs to $FUZZ_BUILD/artifacts/<target>/. Copy a
@@ -47,11 +50,27 @@ flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -mpopcnt -fno-sanitize-recover=
        -fsanitize=address,undefined -I"$root/src" -I"$here" -I"$support")
 mkdir -p "$build/obj" "$build/logs"
 
+# Every file is instrumented for coverage. Comparison tracing, which lets
+# libFuzzer solve the compares of the readers (FEN, move texts, commands,
+# options), is left out of the search, the evaluation, the move generator
+# and the board checker: their compares are on board data no input spells
+# out, and tracing them costs more than half of a command session's time.
+untraced_compares() {
+    case "${1#"$root"/}" in
+        src/eval/* | src/search/* | src/selftest/* | src/board/derived.cpp | src/board/zobrist.cpp | \
+            src/moves/attacks.cpp | src/moves/magics.cpp | src/moves/makemove.cpp | src/moves/movegen.cpp | \
+            src/moves/perft.cpp | tests/support/board_check.cpp) return 0 ;;
+        *) return 1 ;;
+    esac
+}
+
 # Objects are rebuilt when their source is newer, or all of them when any
-# header changed since the last build.
+# header or the compile flags changed since the last build.
 stamp="$build/obj/.stamp"
+flags_used="$build/obj/.flags"
 rebuild_all=0
-if [ ! -f "$stamp" ] || [ -n "$(find "$root/src" "$here" "$support" -name '*.h' -newer "$stamp" -print -quit)" ]; then
+if [ ! -f "$stamp" ] || [ -n "$(find "$root/src" "$here" "$support" -name '*.h' -newer "$stamp" -print -quit)" ] ||
+    [ "$(cat "$flags_used" 2>/dev/null)" != "$cxx ${flags[*]} $(declare -f untraced_compares)" ]; then
     rebuild_all=1
 fi
 compile_list=()
@@ -75,12 +94,15 @@ if [ ${#compile_list[@]} -gt 0 ]; then
     : >"$commands"
     for src in "${compile_list[@]}"; do
         obj="$build/obj/$(echo "${src#"$root"/}" | tr '/' '_').o"
-        printf '%q ' "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$src" -o "$obj" >>"$commands"
+        coverage=(-fsanitize=fuzzer-no-link)
+        untraced_compares "$src" && coverage+=(-fno-sanitize-coverage=trace-cmp)
+        printf '%q ' "$cxx" "${flags[@]}" "${coverage[@]}" -c "$src" -o "$obj" >>"$commands"
         echo >>"$commands"
     done
     xargs -d '\n' -n 1 -P "$jobs" bash -c <"$commands"
 fi
 touch "$stamp"
+echo "$cxx ${flags[*]} $(declare -f untraced_compares)" >"$flags_used"
 
 for t in "${targets[@]}"; do
     obj_prefix="$build/obj/tests_fuzz_"
@@ -95,10 +117,12 @@ run_one() {
     mkdir -p "$build/corpus/$t" "$build/artifacts/$t"
     local dict=()
     [ -f "$here/dict/$t.dict" ] && dict=(-dict="$here/dict/$t.dict")
+    local limits=()
+    [ "$t" = uci ] && limits=(-max_len="${FUZZ_UCI_MAX_LEN:-512}")
     # Standard output is closed: the engine's own answers are not of interest here.
     ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
         "$build/fuzz_$t" -max_total_time="$seconds" -timeout="$timeout_s" -print_final_stats=1 \
-        -close_fd_mask=1 -artifact_prefix="$build/artifacts/$t/" "${dict[@]}" ${FUZZ_ARGS:-} \
+        -close_fd_mask=1 -artifact_prefix="$build/artifacts/$t/" "${dict[@]}" "${limits[@]}" ${FUZZ_ARGS:-} \
         "$build/corpus/$t" "$here/corpus/$t" >"$build/logs/$t.log" 2>&1
 }
 

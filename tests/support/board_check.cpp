@@ -14,19 +14,20 @@ std::string square_name(int sq) {
 std::string colour_name(int c) { return c == white ? "white" : "black"; }
 
 std::string placement_fault(const Board& board) {
-    for (int sq = 0; sq < 64; ++sq) {
-        int owners = 0, type = no_piece;
-        for (int c = white; c <= black; ++c)
-            for (int t = king; t <= pawn; ++t)
-                if (board.sides[c].pieces[t] & square_bb(sq)) {
-                    ++owners;
-                    type = t;
-                }
-        if (owners > 1) return std::to_string(owners) + " pieces on " + square_name(sq);
-        if (board.mailbox[sq] != type)
+    int type_of[64];
+    for (int& t : type_of) t = no_piece;
+    bitboard seen = 0;
+    for (int c = white; c <= black; ++c)
+        for (int t = king; t <= pawn; ++t) {
+            bitboard pieces = board.sides[c].pieces[t];
+            if (seen & pieces) return "two pieces on " + square_name(bb_lsb(seen & pieces));
+            seen |= pieces;
+            while (pieces) type_of[bb_pop_lsb(pieces)] = t;
+        }
+    for (int sq = 0; sq < 64; ++sq)
+        if (board.mailbox[sq] != type_of[sq])
             return "mailbox holds " + std::to_string(board.mailbox[sq]) + " on " + square_name(sq) +
-                   ", the bitboards " + std::to_string(type);
-    }
+                   ", the bitboards " + std::to_string(type_of[sq]);
     return "";
 }
 
