@@ -19,6 +19,7 @@ struct SquareTable {
 // Passed-pawn bonus as a person reads the board, rank 8 first. Indexed by
 // square (a1 = 0) this layout is White's table mirrored top to bottom, which
 // is exactly Black's table.
+// clang-format off
 inline constexpr SquareTable PASSED_READ = {{
       0,   0,   0,   0,   0,   0,   0,   0,  // rank 8
     100,  80,  65,  60,  60,  65,  80, 100,  // rank 7
@@ -29,6 +30,7 @@ inline constexpr SquareTable PASSED_READ = {{
      25,  20,  15,  15,  15,  15,  20,  25,  // rank 2
       0,   0,   0,   0,   0,   0,   0,   0,  // rank 1
 }};
+// clang-format on
 
 constexpr SquareTable flip(const SquareTable& t) {
     SquareTable out{};

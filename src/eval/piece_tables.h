@@ -16,6 +16,7 @@ struct Table {
 // The tables below are written as a person reads a board, rank 8 first.
 // Indexed by square (a1 = 0) that layout is exactly White's table mirrored
 // top to bottom, which is Black's table; White's is the flip of it.
+// clang-format off
 inline constexpr Table READ_MG = {{
     { // king
         -20, -20, -20, -20, -20, -20, -20, -20,  // rank 8
@@ -78,6 +79,8 @@ inline constexpr Table READ_MG = {{
           0,   0,   0,   0,   0,   0,   0,   0,  // rank 1
     },
 }};
+// clang-format on
+// clang-format off
 inline constexpr Table READ_EG = {{
     { // king
         -40, -24, -16,  -8,  -8, -16, -24, -40,  // rank 8
@@ -140,6 +143,7 @@ inline constexpr Table READ_EG = {{
           0,   0,   0,   0,   0,   0,   0,   0,  // rank 1
     },
 }};
+// clang-format on
 
 constexpr Table flip(const Table& t) {
     Table out{};

@@ -15,15 +15,19 @@ extern bitboard oracle_knight_attacks[64];
 extern bitboard oracle_sliding_attacks[64][8];  // [square][direction], own square excluded
 extern bitboard oracle_king_pawn_shield[64];
 
+// clang-format off
 inline constexpr bitboard BB_RANKS[8] = {
     0xFFull << 0, 0xFFull << 8, 0xFFull << 16, 0xFFull << 24,
     0xFFull << 32, 0xFFull << 40, 0xFFull << 48, 0xFFull << 56,
 };
+// clang-format on
+// clang-format off
 inline constexpr bitboard BB_FILES[8] = {
     0x0101010101010101ull << 0, 0x0101010101010101ull << 1, 0x0101010101010101ull << 2,
     0x0101010101010101ull << 3, 0x0101010101010101ull << 4, 0x0101010101010101ull << 5,
     0x0101010101010101ull << 6, 0x0101010101010101ull << 7,
 };
+// clang-format on
 
 // Every square off the a-file, and off the h-file: masks for one-file shifts,
 // which must not wrap around the edge of the board.

@@ -26,6 +26,7 @@ struct SliderMagic {
 
 // Multipliers found offline by trying sparse random numbers until no two
 // subsets with different attacks share a slot. [square], a1 first.
+// clang-format off
 inline constexpr bitboard ROOK_MAGIC_NUMBERS[64] = {
     0x02800050A1400080ull, 0x0040100040002000ull, 0x2080100080082000ull, 0x0480080004100080ull,
     0x0200201004020008ull, 0x4300180400030002ull, 0x04004210010800A4ull, 0x8200010820408204ull,
@@ -43,6 +44,8 @@ inline constexpr bitboard ROOK_MAGIC_NUMBERS[64] = {
     0x0020800800040080ull, 0x0082040002008080ull, 0x0004100201480400ull, 0x040804030880C600ull,
     0x0001002040108001ull, 0x2000104081082202ull, 0xC004412001000A11ull, 0x8182201000050109ull,
     0x0002010408502082ull, 0x000200032C108802ull, 0x0400108108321004ull, 0x4805008040211402ull,};
+// clang-format on
+// clang-format off
 inline constexpr bitboard BISHOP_MAGIC_NUMBERS[64] = {
     0x0040810404008821ull, 0x0120440410404408ull, 0x1010244890200106ull, 0x40040410802C800Cull,
     0x0204042042002000ull, 0x24C0822022182600ull, 0x0008410460208000ull, 0x0040914208144000ull,
@@ -60,6 +63,7 @@ inline constexpr bitboard BISHOP_MAGIC_NUMBERS[64] = {
     0xA508405002021200ull, 0x2003064810010410ull, 0x0006905401040300ull, 0x01111002004040A4ull,
     0x1100240400841100ull, 0x8000048284501200ull, 0x0019000904110448ull, 0x100092D000840405ull,
     0x2100006020624400ull, 0x0891641002900100ull, 0x0804100248A10404ull, 0x8020018108048080ull,};
+// clang-format on
 
 // Slots of all squares' blocks together: the sum of 2^(squares in mask).
 inline constexpr uint32_t ROOK_ATTACK_SLOTS = 102400;

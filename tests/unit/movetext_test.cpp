@@ -50,6 +50,7 @@ struct FatalCase {
     const char* message;
 };
 
+// clang-format off
 const FatalCase FATAL_CASES[] = {
     {"e2e", "illegal uci move: e2e"},
     {"", "illegal uci move: "},
@@ -59,6 +60,7 @@ const FatalCase FATAL_CASES[] = {
     {"e2e9", "illegal uci square: e9"},
     {"e2i4q", "illegal uci square: i4q"},
 };
+// clang-format on
 
 TEST_F(MovetextTest, MalformedTextIsFatal) {
     for (const FatalCase& c : FATAL_CASES) {

@@ -123,6 +123,7 @@ TEST_F(TimeManagerTest, PonderhitBudget) {
     struct Case {
         int32_t allotted, elapsed, expected;
     };
+    // clang-format off
     const Case cases[] = {
         {1000, 100, 1000},  // a short ponder keeps the whole budget
         {1000, 500, 1000},  // twice elapsed equal to the budget still keeps it
@@ -132,6 +133,7 @@ TEST_F(TimeManagerTest, PonderhitBudget) {
         {1000, 1001, 500},  // past the whole budget: halved
         {1001, 5000, 500},  // truncated
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(time_management_ponderhit_budget(c.allotted, c.elapsed), c.expected) << c.allotted << " " << c.elapsed;
 }
