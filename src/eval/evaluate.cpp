@@ -40,6 +40,13 @@ constexpr bitboard fill_south(bitboard b) {
 // The squares one file to either side.
 constexpr bitboard beside(bitboard b) { return ((b & NOT_H) << 1) | ((b & NOT_A) >> 1); }
 
+// Sum of a square table over the set squares.
+inline int table_sum(const int8_t* table, bitboard b) {
+    int sum = 0;
+    while (b) sum += table[bb_pop_lsb(b)];
+    return sum;
+}
+
 // Pawn masks shared by the pawn terms of both colours.
 struct PawnMasks {
     bitboard front[2];  // [color]: squares strictly ahead of the colour's pawns on their files
@@ -112,7 +119,6 @@ inline void king_terms(const Board* board, int threat_hits, EvalSideTerms* t) {
 template <color c>
 inline void pawn_terms(const Board* board, const PawnMasks& m, EvalSideTerms* t) {
     constexpr color them = color(1 - c);
-    constexpr int ahead = c == white ? north : south;
     const int8_t* passer_value = c == white ? WHITE_PASSEDPAWN_PIECETABLE : BLACK_PASSEDPAWN_PIECETABLE;
     const Side& us = board->sides[c];
     const Side& enemy = board->sides[them];
@@ -127,15 +133,15 @@ inline void pawn_terms(const Board* board, const PawnMasks& m, EvalSideTerms* t)
     const bitboard enemy_control = enemy.occupied | enemy.attacks;
 
     int passed = 0, passed_protected = 0, passed_blocked = 0, free_passers = 0;
-    for (bitboard b = passers; b;) {
-        const int sq = bb_pop_lsb(b);
-        const bitboard own = square_bb(sq);
-        const int v = passer_value[sq];
-        const bitboard path = oracle_sliding_attacks[sq][ahead];
-        passed += v;
-        passed_protected += v & -static_cast<int>((defended & own) != 0);
-        passed_blocked += v & -static_cast<int>((lone & own) != 0 && (enemy.occupied & path) != 0);
-        free_passers += ((path | own) & enemy_control) == 0;
+    if (passers) {
+        // Squares with an enemy piece somewhere ahead on the file, and squares
+        // on or behind a square the enemy holds or watches.
+        const bitboard enemy_ahead = c == white ? fill_south(enemy.occupied >> 8) : fill_north(enemy.occupied << 8);
+        const bitboard watched = c == white ? fill_south(enemy_control) : fill_north(enemy_control);
+        passed = table_sum(passer_value, passers);
+        passed_protected = table_sum(passer_value, passers & defended);
+        passed_blocked = table_sum(passer_value, passers & lone & enemy_ahead);
+        free_passers = bb_popcount(passers & ~watched);
     }
     t->passers_mg = i16((passed + passed_protected - passed_blocked) / 2);
     t->passers_eg = i16(passed + passed_protected - passed_blocked / 2 + 50 * free_passers);
