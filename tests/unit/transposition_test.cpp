@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,28 @@ TEST_F(TranspositionTest, HashOneGivesSmallZeroedTable) {
     EXPECT_EQ(put_counter, 0);
     EXPECT_EQ(put_collisions, 0);
     for (int32_t i = 0; i < size; ++i) ASSERT_EQ(array[i].age, 0) << "slot " << i;
+}
+
+// A store into an empty table lands on the key's natural slot, key mod size
+// as an unsigned 64-bit remainder, for table sizes that are and are not
+// powers of two and keys at the ends of the range and around multiples of
+// the size.
+TEST_F(TranspositionTest, NaturalSlotIsTheKeyModuloTheSize) {
+    std::mt19937_64 rng(17);
+    for (const long mib : {1L, 2L, 3L, 7L, 24L, 1000L}) {
+        transpositions_set_hash_size(mib);
+        const uint64_t n = static_cast<uint64_t>(size);
+        std::vector<uint64_t> keys = {0, 1, 0xFFFF, 0x10000, UINT64_MAX, UINT64_MAX - 0xFFFF, 1ull << 63,
+                                      (1ull << 63) - 1, n, n - 1, n + 1, (UINT64_MAX / n) * n, (UINT64_MAX / n) * n - 1};
+        for (int i = 0; i < 200; ++i) keys.push_back(rng());
+        for (const uint64_t key : keys) {
+            transpositions_put(key, 1, 0, 0, BOUND_EXACT);
+            const TranspositionEntry* e = transpositions_probe(key);
+            ASSERT_NE(e, nullptr) << key;
+            ASSERT_EQ(static_cast<uint64_t>(e - array), key % n) << "Hash " << mib << " key " << key;
+            array[e - array] = TranspositionEntry{};
+        }
+    }
 }
 
 TEST_F(TranspositionTest, StoreOverwritesSameKeyInWindowWhateverItsDepthAndAge) {
