@@ -14,22 +14,19 @@ struct AttackRecord {
 // more than 16 pieces per colour, so 2 + 16 always suffices.
 inline constexpr int ATTACK_RECORD_CAPACITY = 18;
 
-// The fields are ordered by use: what the evaluation reads at every leaf
-// comes first and lies together in a few cache lines.
 struct Side {
     bitboard pieces[6];  // [piecetype]
     // Derived knowledge, valid after derived_knowledge_compute.
     bitboard occupied;
     bitboard attacks;    // every square attacked; sliders see through the enemy king
+    bitboard threats[6]; // [t]: squares where an enemy piece of type t is hit by a cheaper piece of ours
+    AttackRecord attack_records[ATTACK_RECORD_CAPACITY];
     uint8_t attack_record_count;
     // Incremental scores kept by make and take-back.
     uint8_t phase;
     int16_t material;  // kings excluded
     int16_t psqt_mg;
     int16_t psqt_eg;
-    // Derived knowledge again.
-    AttackRecord attack_records[ATTACK_RECORD_CAPACITY];
-    bitboard threats[6]; // [t]: squares where an enemy piece of type t is hit by a cheaper piece of ours
 };
 
 struct HistoryEntry {

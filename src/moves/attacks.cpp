@@ -67,5 +67,4 @@ void attacks_init() {
             }
             oracle_sliding_attacks[sq][d] = ray;
         }
-    magics_init();
 }

@@ -1,11 +1,9 @@
 #pragma once
 // Start-up attack tables: king and knight move sets, the eight rays of every
-// square, the king-shield masks of the evaluation, and sliding attacks by
-// lookup (moves/magics.h).
+// square, and the king-shield masks of the evaluation.
 #include <cstdint>
 
 #include "board/types.h"
-#include "moves/magics.h"
 
 // Ray directions, in table order.
 enum direction : int { north = 0, east = 1, south = 2, west = 3, north_east = 4, south_east = 5, south_west = 6, north_west = 7 };
@@ -34,8 +32,7 @@ inline constexpr bitboard BB_FILES[8] = {
 inline constexpr bitboard NOT_A = ~BB_FILES[0];
 inline constexpr bitboard NOT_H = ~BB_FILES[7];
 
-// Builds all tables, the slider lookups last (they are filled from the
-// rays); runs once at start-up before the Zobrist keys are drawn.
+// Builds all tables; runs once at start-up before the Zobrist keys are drawn.
 void attacks_init();
 
 constexpr bool direction_is_positive(int d) { return d == north || d == east || d == north_east || d == north_west; }
@@ -51,19 +48,21 @@ inline bitboard slide(int sq, bitboard occ) {
     return ray ^ oracle_sliding_attacks[first][d];
 }
 
-// The ray form: one bit scan per direction. The reference the lookup tables
-// are filled from.
-inline bitboard rook_attacks_by_rays(int sq, bitboard occ) {
+// Sliding attacks: one bit scan per direction.
+inline bitboard rook_attacks(int sq, bitboard occ) {
     return slide<north>(sq, occ) | slide<east>(sq, occ) | slide<south>(sq, occ) | slide<west>(sq, occ);
 }
-inline bitboard bishop_attacks_by_rays(int sq, bitboard occ) {
+inline bitboard bishop_attacks(int sq, bitboard occ) {
     return slide<north_east>(sq, occ) | slide<south_east>(sq, occ) | slide<south_west>(sq, occ) |
            slide<north_west>(sq, occ);
 }
-
-// Attacks of a slider on sq with the given occupancy, by table lookup.
-inline bitboard rook_attacks(int sq, bitboard occ) { return oracle_rook_attacks[magic_index(ROOK_MAGICS.square[sq], occ)]; }
-inline bitboard bishop_attacks(int sq, bitboard occ) {
-    return oracle_bishop_attacks[magic_index(BISHOP_MAGICS.square[sq], occ)];
+// The lines through sq on an empty board: the four rays of each kind.
+inline bitboard rook_lines(int sq) {
+    const bitboard* r = oracle_sliding_attacks[sq];
+    return r[north] | r[east] | r[south] | r[west];
+}
+inline bitboard bishop_lines(int sq) {
+    const bitboard* r = oracle_sliding_attacks[sq];
+    return r[north_east] | r[south_east] | r[south_west] | r[north_west];
 }
 inline bitboard queen_attacks(int sq, bitboard occ) { return rook_attacks(sq, occ) | bishop_attacks(sq, occ); }

@@ -129,14 +129,14 @@ struct Pins {
 inline Pins compute_pins(int ksq, bitboard occ, bitboard own, bitboard enemy_orth, bitboard enemy_diag) {
     Pins p{};
     // Most kings see no enemy slider of the right kind on any line even on
-    // an empty board: one lookup per kind then settles all four rays.
-    if (rook_attacks(ksq, 0) & enemy_orth) {
+    // an empty board: one test of the four rays of each kind settles them all.
+    if (rook_lines(ksq) & enemy_orth) {
         p.ray[north] = pin_on_ray<north>(ksq, occ, own, enemy_orth);
         p.ray[east] = pin_on_ray<east>(ksq, occ, own, enemy_orth);
         p.ray[south] = pin_on_ray<south>(ksq, occ, own, enemy_orth);
         p.ray[west] = pin_on_ray<west>(ksq, occ, own, enemy_orth);
     }
-    if (bishop_attacks(ksq, 0) & enemy_diag) {
+    if (bishop_lines(ksq) & enemy_diag) {
         p.ray[north_east] = pin_on_ray<north_east>(ksq, occ, own, enemy_diag);
         p.ray[south_east] = pin_on_ray<south_east>(ksq, occ, own, enemy_diag);
         p.ray[south_west] = pin_on_ray<south_west>(ksq, occ, own, enemy_diag);
