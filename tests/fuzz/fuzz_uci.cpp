@@ -127,6 +127,16 @@ bool number_above(const std::string& token, long cap) {
     return value > cap || static_cast<int32_t>(static_cast<uint32_t>(value)) > cap;
 }
 
+// The cap in place of a number token, after the token's own lead (blanks, a
+// sign) that strtol skips: a token that does not begin with a digit must not
+// begin with one after capping, or "go depth <tab>30", which the handler
+// leaves to the time manager, would become a depth-20 search.
+std::string capped_number(const std::string& token, long cap) {
+    size_t lead = 0;
+    while (lead < token.size() && (token[lead] < '0' || token[lead] > '9')) ++lead;
+    return token.substr(0, lead) + std::to_string(cap);
+}
+
 void cap_go(std::vector<std::string>& args) {
     if (args.size() == 2 && args[0] == "depth" && begins_with_digit(args[1])) {
         if (static_cast<uint8_t>(number(args[1])) > GO_DEPTH_CAP) args[1] = std::to_string(GO_DEPTH_CAP);
@@ -139,7 +149,7 @@ void cap_go(std::vector<std::string>& args) {
         return;
     }
     for (std::string& arg : args)
-        if (number_above(arg, GO_NUMBER_CAP)) arg = std::to_string(GO_NUMBER_CAP);
+        if (number_above(arg, GO_NUMBER_CAP)) arg = capped_number(arg, GO_NUMBER_CAP);
 }
 
 void cap_setoption(std::vector<std::string>& args) {
