@@ -1,6 +1,7 @@
 # make build     - Release engine alone, as build/talvik (needs only a C++20 compiler and CMake)
 # make run       - make build, then the engine at its UCI prompt
-# make test      - builds and runs every test (Release, clang, ASan+UBSan, TSan, games, install)
+# make test      - builds and runs every test (Release, clang, ASan+UBSan, TSan, games, install,
+#                  Windows x86-64 under Wine, Linux aarch64 under QEMU)
 # make bench     - benchmarks (Release, build/)
 # make windows   - Windows x86-64 engine, as build-windows/talvik.exe (needs mingw-w64)
 # make arm64     - Linux aarch64 engine, as build-arm64/talvik (needs g++-aarch64-linux-gnu)
@@ -16,6 +17,7 @@
 #   build-asan/   AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors
 #   build-tsan/   ThreadSanitizer, warnings as errors
 #   build-windows/, build-arm64/   cross builds of the engine alone (make windows, make arm64)
+#   build-windows-test/, build-arm64-test/   cross builds with the unit tests, warnings as errors
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 PREFIX ?= /usr/local
@@ -27,7 +29,7 @@ TALVIK_BINARY ?= build/talvik
 TEST_OPTIONS = -DTALVIK_BUILD_TESTS=ON -DTALVIK_WERROR=ON
 
 .NOTPARALLEL:
-.PHONY: build run test test-release test-clang test-asan test-tsan test-e2e test-install \
+.PHONY: build run test test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 \
 	build-test bench install install-files uninstall fuzz windows arm64 clean
 
 build:
@@ -37,7 +39,7 @@ build:
 run: build
 	./build/talvik
 
-test: test-release test-clang test-asan test-tsan test-e2e test-install
+test: test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64
 
 build-test:
 	$(CMAKE) -S . -B build-test -DCMAKE_BUILD_TYPE=Release $(TEST_OPTIONS)
@@ -73,6 +75,14 @@ test-install: build-test
 	bash tests/tools/need_packages.sh groff=groff-base
 	bash tests/install/check_install.sh build-test/talvik
 
+# The cross targets' unit tests under their emulator, and their output
+# compared with that of build-test/ (installs the cross tools when missing).
+test-windows: build-test
+	JOBS=$(JOBS) bash tests/cross/run_cross.sh windows build-test/talvik
+
+test-arm64: build-test
+	JOBS=$(JOBS) bash tests/cross/run_cross.sh arm64 build-test/talvik
+
 windows:
 	$(CMAKE) -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF
 	$(CMAKE) --build build-windows -j $(JOBS)
@@ -102,4 +112,4 @@ uninstall:
 	rm -f $(DESTDIR)$(PREFIX)/games/talvik $(DESTDIR)$(PREFIX)/share/man/man6/talvik.6
 
 clean:
-	rm -rf build build-test build-clang build-asan build-tsan build-windows build-arm64
+	rm -rf build build-test build-clang build-asan build-tsan build-windows build-arm64 build-windows-test build-arm64-test

@@ -4,11 +4,14 @@
 // the wall time it measures between "go" (or "ponderhit") and "bestmove",
 // chess.js judges every move and ends the game.
 //
-//   node run_games.js ENGINE [--quick] [--only TEXT] [--verbose]
+//   node run_games.js [--quick | --cross] [--only TEXT] [--verbose] ENGINE
+//   node run_games.js [--quick | --cross] [--only TEXT] [--verbose] -- COMMAND [ARGUMENT...]
 //
 // Without options the full set runs; --quick plays a few short games with
-// generous clocks (for slow sanitizer builds); --only keeps the games whose
-// label contains TEXT; --verbose prints every line exchanged.
+// generous clocks (for slow sanitizer builds); --cross plays two short games
+// (for an engine run through an emulator such as Wine); --only keeps the
+// games whose label contains TEXT; --verbose prints every line exchanged.
+// After "--" the rest is the engine's command line, run as it is.
 // Exit status 0 only when no game had a fault.
 
 const fs = require('node:fs');
@@ -76,17 +79,36 @@ function quickSet() {
   ];
 }
 
+// Two short games for a cross-built engine under its emulator: one plain,
+// one pondering (stop and ponderhit timing through the emulator).
+function crossSet() {
+  const clock = fischer(4000, 50);
+  const common = { clock, cap: 40 };
+  return [
+    { ...common, group: `cross ${clock.label}`, opening: 'sicilian', options: [['Hash', 16]] },
+    { ...common, group: `cross Ponder ${clock.label}`, opening: 'qgd', ponder: true, options: [['Hash', 16], ['Ponder', 'true']] },
+  ];
+}
+
 function parseArgs(argv) {
-  const args = { engine: null, quick: false, only: null, verbose: false };
+  const args = { engine: null, command: false, quick: false, cross: false, only: null, verbose: false };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
+    if (a === '--') {
+      if (args.engine !== null || i + 1 === argv.length) throw new Error('"--" takes the engine command alone');
+      args.engine = argv.slice(i + 1);
+      args.command = true;
+      break;
+    }
     if (a === '--quick') args.quick = true;
+    else if (a === '--cross') args.cross = true;
     else if (a === '--verbose') args.verbose = true;
     else if (a === '--only' && i + 1 < argv.length) args.only = argv[++i];
-    else if (!a.startsWith('--') && args.engine === null) args.engine = a;
+    else if (!a.startsWith('--') && args.engine === null) args.engine = [a];
     else throw new Error(`unknown argument ${a}`);
   }
   if (args.engine === null) throw new Error('no engine given');
+  if (args.quick && args.cross) throw new Error('--quick and --cross are different sets');
   return args;
 }
 
@@ -121,7 +143,8 @@ class Game {
   constructor(def, args) {
     this.def = def;
     this.args = args;
-    this.slow = args.quick ? 10 : 1;
+    // Emulated engines start and exit more slowly: wider deadlines, same clocks.
+    this.slow = args.quick ? 10 : args.cross ? 3 : 1;
     this.chess = new Chess();
     this.moves = [];
     this.clock = { w: def.clock.base, b: def.clock.base };
@@ -316,16 +339,19 @@ async function main() {
   try {
     args = parseArgs(process.argv.slice(2));
   } catch (err) {
-    console.error(`${err.message}\nusage: node run_games.js ENGINE [--quick] [--only TEXT] [--verbose]`);
+    console.error(`${err.message}\nusage: node run_games.js [--quick | --cross] [--only TEXT] [--verbose] ENGINE` +
+                  ` | -- COMMAND [ARGUMENT...]`);
     process.exit(2);
   }
-  if (!fs.existsSync(args.engine)) {
-    console.error(`engine not found: ${args.engine}`);
+  // A command line is run as given; a lone path must name an existing file.
+  if (!args.command && !fs.existsSync(args.engine[0])) {
+    console.error(`engine not found: ${args.engine[0]}`);
     process.exit(2);
   }
-  let games = args.quick ? quickSet() : fullSet();
+  let games = args.quick ? quickSet() : args.cross ? crossSet() : fullSet();
   if (args.only) games = games.filter((g) => g.group.includes(args.only));
-  console.log(`end-to-end games: ${games.length} against ${args.engine}${args.quick ? ' (quick set)' : ''}`);
+  const set = args.quick ? ' (quick set)' : args.cross ? ' (cross set)' : '';
+  console.log(`end-to-end games: ${games.length} against ${args.engine.join(' ')}${set}`);
 
   const began = performance.now();
   const results = [];

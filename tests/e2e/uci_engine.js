@@ -30,8 +30,9 @@ function parseBestmove(text) {
 }
 
 class UciEngine {
-  constructor(path, name, { verbose = false } = {}) {
-    this.path = path;
+  // command: the program and its arguments, e.g. ['wine', 'talvik.exe'].
+  constructor(command, name, { verbose = false } = {}) {
+    this.command = command;
     this.name = name;
     this.verbose = verbose;
     this.queue = [];          // lines not yet consumed: {text, t}
@@ -48,7 +49,7 @@ class UciEngine {
   }
 
   start() {
-    this.proc = spawn(this.path, [], { stdio: ['pipe', 'pipe', 'pipe'] });
+    this.proc = spawn(this.command[0], this.command.slice(1), { stdio: ['pipe', 'pipe', 'pipe'] });
     this.proc.on('error', (err) => this._fault(`cannot run engine: ${err.message}`));
     this.proc.stdin.on('error', () => { /* reported through the exit instead */ });
     this.proc.stdout.setEncoding('latin1');

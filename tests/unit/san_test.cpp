@@ -155,7 +155,6 @@ const SanErrorCase ERROR_CASES[] = {
 };
 
 TEST_F(SanTest, EndsTheRunWithItsMessage) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const SanErrorCase& c : ERROR_CASES) {
         const Board board = parsing_from_fen(c.fen);
         // The message goes to standard output; the child sends it to the

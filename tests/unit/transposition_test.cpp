@@ -1,8 +1,10 @@
 #include "search/transposition.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <climits>
 #include <cstdio>
@@ -367,7 +369,28 @@ TEST(TranspositionDeathTest, LargestHashIsAccepted) {
         ::testing::ExitedWithCode(0), "");
 }
 
+#ifndef _WIN32
+// QEMU's user mode accepts an address-space limit and ignores it (the host's
+// limit is what the process reads back); only a limit that holds can make
+// an allocation fail.
+bool address_space_limit_holds() {
+    rlimit saved{};
+    if (getrlimit(RLIMIT_AS, &saved) != 0 || saved.rlim_cur == 0) return false;
+    rlimit probe = saved;
+    probe.rlim_cur = saved.rlim_cur - 1;
+    if (setrlimit(RLIMIT_AS, &probe) != 0) return false;
+    rlimit seen{};
+    const bool read_back = getrlimit(RLIMIT_AS, &seen) == 0 && seen.rlim_cur == probe.rlim_cur;
+    setrlimit(RLIMIT_AS, &saved);
+    return read_back;
+}
+#endif
+
 TEST(TranspositionDeathTest, FailedAllocationKeepsTheOldTable) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no address-space limit for a process to make the allocation fail";
+#else
+    if (!address_space_limit_holds()) GTEST_SKIP() << "the address-space limit is not enforced here (QEMU user mode)";
     EXPECT_EXIT(
         {
             stdout_to_stderr();
@@ -387,6 +410,7 @@ TEST(TranspositionDeathTest, FailedAllocationKeepsTheOldTable) {
             std::exit(size == SLOTS && maintenance_freq == 2730 && e != nullptr && e->score == 55 ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "^info string hash size 4096 MiB could not be allocated\n$");
+#endif
 }
 
 // The "tt" command on a small table, with the current position set up.

@@ -1,0 +1,167 @@
+"""A fixed UCI session played on a cross-built engine (through its emulator)
+and on the native build; the two outputs must be the same bytes once the
+start-up lines, the nps fields, perft's time and the suites' time lines are
+taken out. Nothing else is normalised.
+
+    python3 uci_session.py --native ENGINE [--crlf] -- COMMAND [ARGUMENT...]
+
+With --crlf the cross engine is also run with CRLF line ends (an interface on
+Windows sends those); each run is compared with the native output on its own.
+Exit status 0 only when every run matches."""
+import argparse
+import difflib
+import re
+import subprocess
+import sys
+import threading
+
+KIWI = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"
+CARNAGE = "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"
+
+# The session, one command a line. A Ctrl-Z byte is an ordinary (unknown)
+# command: a stream that took it for the end of the input would lose the rest.
+# "bench" comes first, while the table and the killers are fresh, so its
+# node counts are the engine's fingerprint as a new process prints it.
+SESSION = [
+    "\x1a",
+    "bench",
+    "d",
+    f"position fen {KIWI}",
+    "perft 4",
+    f"position fen {CARNAGE}",
+    "perft 4",
+    "eval",
+    "moves",
+    "position startpos",
+    "go depth 8",
+    f"position fen {KIWI}",
+    "go depth 7",
+    "tt status",
+    "info",
+]
+SESSION_TIMEOUT_S = 1200
+
+VERSION_LINE = b"Talvik chess engine by "
+NPS_FIELD = re.compile(rb" nps \d+")
+PERFT_TIME = re.compile(rb"^(total = \d+) \(time = \d+\.\d{3}s mps = \d+\)$")
+SUITE_TIME = re.compile(rb"time \d+\.\d{3}s")
+
+
+class SessionError(Exception):
+    pass
+
+
+def play(command, line_end):
+    """Runs the session; returns standard output as bytes. The next command
+    goes out only after the answer to the previous one is in: "bestmove" for
+    "go", the "readyok" of an "isready" sent behind every other command."""
+    proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    timer = threading.Timer(SESSION_TIMEOUT_S, proc.kill)
+    timer.start()
+    err = []
+    err_reader = threading.Thread(target=lambda: err.append(proc.stderr.read()))
+    err_reader.start()
+    out = bytearray()
+    try:
+        def send(text):
+            proc.stdin.write(text.encode("latin-1") + line_end)
+            proc.stdin.flush()
+
+        def wait_for(prefix):
+            while True:
+                line = proc.stdout.readline()
+                if not line:
+                    raise SessionError(f"output ended while waiting for {prefix!r}")
+                out.extend(line)
+                if line.startswith(prefix):
+                    return
+
+        for text in SESSION:
+            send(text)
+            if text.startswith("go "):
+                wait_for(b"bestmove ")
+            else:
+                send("isready")
+                wait_for(b"readyok")
+        send("quit")
+        out.extend(proc.stdout.read())
+        status = proc.wait()
+    except (SessionError, OSError) as e:
+        proc.kill()
+        proc.wait()
+        raise SessionError(f"{e}; output so far ends with:\n{bytes(out[-2000:]).decode('latin-1')}")
+    finally:
+        timer.cancel()
+        err_reader.join()
+    if status != 0:
+        raise SessionError(f"exit status {status}")
+    if err[0]:
+        raise SessionError(f"wrote on standard error:\n{err[0][:2000].decode('latin-1')}")
+    return bytes(out)
+
+
+def normalised(raw):
+    lines = raw.split(b"\n")
+    starts = [i for i, line in enumerate(lines) if line.startswith(VERSION_LINE)]
+    if not starts:
+        raise SessionError("no start-up lines")
+    kept = []
+    for line in lines[starts[0] + 1:]:
+        if SUITE_TIME.fullmatch(line):
+            continue
+        if line.startswith(b"info "):
+            line = NPS_FIELD.sub(b"", line)
+        line = PERFT_TIME.sub(rb"\1", line)
+        kept.append(line)
+    return b"\n".join(kept)
+
+
+def bench_figures(text):
+    """(report lines, node sum) of the bench part: the engine's fingerprint."""
+    bench = next((answer for answer in text.split(b"readyok\n") if b"SEARCH TESTS" in answer), b"")
+    nodes = [int(m) for m in re.findall(rb"^info depth \d+ score .* nodes (\d+)", bench, re.M)]
+    return len(nodes), sum(nodes)
+
+
+def compare(name, native, cross):
+    if cross == native:
+        lines, total = bench_figures(cross)
+        print(f"{name}: identical ({len(cross)} bytes; bench {lines} report lines, {total} nodes)")
+        return True
+    diff = difflib.unified_diff(native.decode("latin-1").split("\n"), cross.decode("latin-1").split("\n"),
+                                "native", name, lineterm="", n=2)
+    print(f"{name}: differs from the native output:")
+    for i, line in enumerate(diff):
+        if i == 60:
+            print("...")
+            break
+        print(line)
+    return False
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--native", required=True)
+    parser.add_argument("--crlf", action="store_true")
+    parser.add_argument("command", nargs=argparse.REMAINDER)
+    args = parser.parse_args()
+    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+    if not command:
+        parser.error("no engine command")
+
+    try:
+        native = normalised(play([args.native], b"\n"))
+        lines, _ = bench_figures(native)
+        if lines == 0 or b"total = 4085603\n" not in native:
+            raise SessionError("the native session did not run through (no bench lines or no kiwi perft 4 total)")
+        ok = compare("LF session", native, normalised(play(command, b"\n")))
+        if args.crlf:
+            ok = compare("CRLF session", native, normalised(play(command, b"\r\n"))) and ok
+    except SessionError as e:
+        print(f"session failed: {e}")
+        return 1
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
