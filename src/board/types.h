@@ -37,7 +37,8 @@ constexpr int square_file(int sq) { return sq & 7; }
 constexpr int square_rank(int sq) { return sq >> 3; }
 
 inline int bb_lsb(bitboard b) { return __builtin_ctzll(b); }
-inline int bb_msb(bitboard b) { return 63 - __builtin_clzll(b); }
+// 63 - clz written as an exclusive-or, which compiles to the one scan instruction.
+inline int bb_msb(bitboard b) { return __builtin_clzll(b) ^ 63; }
 inline int bb_popcount(bitboard b) { return __builtin_popcountll(b); }
 inline int bb_pop_lsb(bitboard& b) {
     int sq = __builtin_ctzll(b);

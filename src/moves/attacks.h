@@ -43,8 +43,10 @@ inline bitboard slide(int sq, bitboard occ) {
     const bitboard ray = oracle_sliding_attacks[sq][d];
     const bitboard blockers = ray & occ;
     // The sentinel bit keeps the scan defined on an empty ray: the far
-    // square's own ray in that direction is empty.
-    const int first = direction_is_positive(d) ? bb_lsb(blockers | (bitboard{1} << 63)) : bb_msb(blockers | 1);
+    // square's own ray in that direction is empty. The scan's result is an
+    // index from 0 to 63, taken unsigned so that it needs no sign extension.
+    const unsigned first = static_cast<unsigned>(direction_is_positive(d) ? bb_lsb(blockers | (bitboard{1} << 63))
+                                                                            : bb_msb(blockers | 1));
     return ray ^ oracle_sliding_attacks[first][d];
 }
 
