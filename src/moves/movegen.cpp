@@ -21,32 +21,47 @@ struct PawnDirs {
     static constexpr bitboard promotion_rank = us == white ? BB_RANKS[7] : BB_RANKS[0];
 };
 
-inline void emit(MoveListEntry*& out, int from, int to) { *out++ = make_move(from, to); }
+// One entry per square of `to`, in increasing order, all from one square:
+// the from part of the code is the same for each, only the to part changes.
+inline void emit_all(MoveListEntry*& out, int from, bitboard to) {
+    const MoveListEntry base = static_cast<MoveListEntry>(from);
+    while (to) *out++ = base | static_cast<MoveListEntry>(bb_pop_lsb(to) << 6);
+}
 
-// A pawn move, as four entries (q, n, r, b) on the last rank; in the quiet
+// One entry per target square of a pawn shift that stays off the last rank.
+template <int shift>
+inline void emit_pawn_steps(MoveListEntry*& out, bitboard to) {
+    while (to) {
+        const int sq = bb_pop_lsb(to);
+        *out++ = static_cast<MoveListEntry>((sq - shift) | (sq << 6));
+    }
+}
+
+// A pawn move onto the last rank, as four entries (q, n, r, b); in the quiet
 // promotion step of the tactical mode only queen and knight.
 template <bool under_promotions>
-inline void emit_pawn(MoveListEntry*& out, int from, int to, bitboard promotion_rank) {
-    if (square_bb(to) & promotion_rank) {
-        *out++ = make_move(from, to, queen);
-        *out++ = make_move(from, to, knight);
-        if (under_promotions) {
-            *out++ = make_move(from, to, rook);
-            *out++ = make_move(from, to, bishop);
-        }
-    } else {
-        *out++ = make_move(from, to);
+inline void emit_promotions(MoveListEntry*& out, int from, int to) {
+    *out++ = make_move(from, to, queen);
+    *out++ = make_move(from, to, knight);
+    if (under_promotions) {
+        *out++ = make_move(from, to, rook);
+        *out++ = make_move(from, to, bishop);
     }
 }
 
 // Pawn moves of one shift: from every pawn of `pawns` onto `targets`.
+// The promotion rank holds the highest squares for White and the lowest for
+// Black, so splitting the targets there keeps increasing square order.
 template <color us, int shift, bool under_promotions = true>
 inline void pawn_moves(MoveListEntry*& out, bitboard pawns, bitboard targets) {
-    bitboard to = shifted<shift>(pawns) & targets;
-    while (to) {
-        const int sq = bb_pop_lsb(to);
-        emit_pawn<under_promotions>(out, sq - shift, sq, PawnDirs<us>::promotion_rank);
+    const bitboard to = shifted<shift>(pawns) & targets;
+    constexpr bitboard last = PawnDirs<us>::promotion_rank;
+    if constexpr (us == white) emit_pawn_steps<shift>(out, to & ~last);
+    for (bitboard promote = to & last; promote;) {
+        const int sq = bb_pop_lsb(promote);
+        emit_promotions<under_promotions>(out, sq - shift, sq);
     }
+    if constexpr (us == black) emit_pawn_steps<shift>(out, to & ~last);
 }
 
 template <color us>
@@ -62,10 +77,7 @@ inline void pawn_double_pushes(MoveListEntry*& out, bitboard pawns, bitboard emp
     constexpr int up = PawnDirs<us>::up;
     const bitboard one = shifted<up>(pawns & PawnDirs<us>::start_rank) & empty;
     bitboard to = shifted<up>(one) & empty & targets;
-    while (to) {
-        const int sq = bb_pop_lsb(to);
-        emit(out, sq - 2 * up, sq);
-    }
+    emit_pawn_steps<2 * up>(out, to);
 }
 
 // Pinned sliders moving along their pin line (rays d1 and d2).
@@ -74,7 +86,7 @@ inline void pinned_slider_moves(MoveListEntry*& out, bitboard pieces, bitboard o
     while (pieces) {
         const int from = bb_pop_lsb(pieces);
         bitboard to = (slide<d1>(from, occ) | slide<d2>(from, occ)) & targets;
-        while (to) emit(out, from, bb_pop_lsb(to));
+        emit_all(out, from, to);
     }
 }
 
@@ -83,13 +95,13 @@ inline void knight_moves(MoveListEntry*& out, bitboard knights, bitboard targets
     while (knights) {
         const int from = bb_pop_lsb(knights);
         bitboard to = oracle_knight_attacks[from] & targets;
-        while (to) emit(out, from, bb_pop_lsb(to));
+        emit_all(out, from, to);
     }
 }
 
 inline void king_moves(MoveListEntry*& out, int ksq, bitboard targets) {
     bitboard to = oracle_king_attacks[ksq] & targets;
-    while (to) emit(out, ksq, bb_pop_lsb(to));
+    emit_all(out, ksq, to);
 }
 
 // The nearer blocker of a ray when a second one stands behind it, else -1;
@@ -183,7 +195,7 @@ inline void slider_moves_from_records(MoveListEntry*& out, const Side& me, bitbo
         }
         if (!(free_pieces & square_bb(from))) continue;
         bitboard to = attacks & targets;
-        while (to) emit(out, from, bb_pop_lsb(to));
+        emit_all(out, from, to);
     }
 }
 
@@ -263,7 +275,7 @@ void movegen_add_attacks(MoveListEntry** cursor, bitboard pieces, bitboard occ, 
     while (pieces) {
         const int from = bb_pop_lsb(pieces);
         bitboard to = (t == bishop ? bishop_attacks(from, occ) : rook_attacks(from, occ)) & targets;
-        while (to) emit(out, from, bb_pop_lsb(to));
+        emit_all(out, from, to);
     }
     *cursor = out;
 }
