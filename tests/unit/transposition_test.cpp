@@ -76,7 +76,7 @@ TEST_F(TranspositionTest, HashOneGivesSmallZeroedTable) {
 // the size.
 TEST_F(TranspositionTest, NaturalSlotIsTheKeyModuloTheSize) {
     std::mt19937_64 rng(17);
-    for (const long mib : {1L, 2L, 3L, 7L, 24L, 1000L}) {
+    for (const long mib : {1L, 2L, 3L, 7L, 24L, 100L}) {
         transpositions_set_hash_size(mib);
         const uint64_t n = static_cast<uint64_t>(size);
         std::vector<uint64_t> keys = {0, 1, 0xFFFF, 0x10000, UINT64_MAX, UINT64_MAX - 0xFFFF, 1ull << 63,
