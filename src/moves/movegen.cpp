@@ -133,8 +133,10 @@ inline bitboard pin_on_ray(int ksq, bitboard occ, bitboard own, bitboard enemy_s
     return 0;
 }
 
+// The pinned pieces on each line through the king (a ray and its opposite),
+// and all of them.
 struct Pins {
-    bitboard ray[8];
+    bitboard line_ns, line_ew, line_ne_sw, line_nw_se;
     bitboard all;
 };
 
@@ -143,19 +145,16 @@ inline Pins compute_pins(int ksq, bitboard occ, bitboard own, bitboard enemy_ort
     // Most kings see no enemy slider of the right kind on any line even on
     // an empty board: one test of the four rays of each kind settles them all.
     if (rook_lines(ksq) & enemy_orth) {
-        p.ray[north] = pin_on_ray<north>(ksq, occ, own, enemy_orth);
-        p.ray[east] = pin_on_ray<east>(ksq, occ, own, enemy_orth);
-        p.ray[south] = pin_on_ray<south>(ksq, occ, own, enemy_orth);
-        p.ray[west] = pin_on_ray<west>(ksq, occ, own, enemy_orth);
+        p.line_ns = pin_on_ray<north>(ksq, occ, own, enemy_orth) | pin_on_ray<south>(ksq, occ, own, enemy_orth);
+        p.line_ew = pin_on_ray<east>(ksq, occ, own, enemy_orth) | pin_on_ray<west>(ksq, occ, own, enemy_orth);
     }
     if (bishop_lines(ksq) & enemy_diag) {
-        p.ray[north_east] = pin_on_ray<north_east>(ksq, occ, own, enemy_diag);
-        p.ray[south_east] = pin_on_ray<south_east>(ksq, occ, own, enemy_diag);
-        p.ray[south_west] = pin_on_ray<south_west>(ksq, occ, own, enemy_diag);
-        p.ray[north_west] = pin_on_ray<north_west>(ksq, occ, own, enemy_diag);
+        p.line_ne_sw =
+            pin_on_ray<north_east>(ksq, occ, own, enemy_diag) | pin_on_ray<south_west>(ksq, occ, own, enemy_diag);
+        p.line_nw_se =
+            pin_on_ray<north_west>(ksq, occ, own, enemy_diag) | pin_on_ray<south_east>(ksq, occ, own, enemy_diag);
     }
-    p.all = 0;
-    for (bitboard b : p.ray) p.all |= b;
+    p.all = p.line_ns | p.line_ew | p.line_ne_sw | p.line_nw_se;
     return p;
 }
 
@@ -311,10 +310,10 @@ uint8_t movegen_generate(const Board* b, MoveListEntry* list) {
     if (checkers == 1) return generate_in_check<us>(b, list, ksq, checker_type, pins);
 
     // Pin lines: a pinned piece moves only along its ray and the opposite one.
-    const bitboard line_ne_sw = pins.ray[north_east] | pins.ray[south_west];
-    const bitboard line_nw_se = pins.ray[north_west] | pins.ray[south_east];
-    const bitboard line_ns = pins.ray[north] | pins.ray[south];
-    const bitboard line_ew = pins.ray[east] | pins.ray[west];
+    const bitboard line_ne_sw = pins.line_ne_sw;
+    const bitboard line_nw_se = pins.line_nw_se;
+    const bitboard line_ns = pins.line_ns;
+    const bitboard line_ew = pins.line_ew;
     // The line of each capture direction: toward the h-file White captures
     // north-east and Black south-east.
     const bitboard line_h = us == white ? line_ne_sw : line_nw_se;
