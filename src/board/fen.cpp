@@ -9,7 +9,7 @@
 #include "board/piece_letters.h"
 #include "board/require.h"
 #include "board/zobrist.h"
-#include "eval/incremental_scores.h"
+#include "eval/piece_tables.h"
 #include "moves/attacks.h"
 
 namespace {
@@ -24,7 +24,6 @@ char letter_of(int type, bool is_white) {
 void put_piece(Board* b, int c, int t, int sq) {
     b->sides[c].pieces[t] |= square_bb(sq);
     b->mailbox[sq] = static_cast<uint8_t>(t);
-    eval_scores_put(b, c, t, sq);
 }
 
 // Positions the move generator and the search cannot play are refused: the
@@ -80,6 +79,24 @@ bool en_passant_plausible(const Board* b, int sq) {
     before.sides[them].pieces[pawn] ^= square_bb(pusher) | square_bb(origin);
     derived_knowledge_compute(&before);
     return !board_in_check(&before);
+}
+
+// The running sums counted afresh from the pieces; make and take-back keep
+// them from here on.
+void fill_scores(Board* b) {
+    for (int c = white; c <= black; ++c) {
+        Side& s = b->sides[c];
+        int phase = 0, material = 0;
+        for (int t = queen; t <= pawn; ++t) {
+            const int n = bb_popcount(s.pieces[t]);
+            phase += n * EVAL_PHASE[t];
+            material += n * EVAL_PIECE[t];
+        }
+        s.phase = static_cast<uint8_t>(phase);
+        s.material = static_cast<int16_t>(material);
+        s.psqt_mg = static_cast<int16_t>(eval_count_psqt(&s, MG_PIECETABLE[c]));
+        s.psqt_eg = static_cast<int16_t>(eval_count_psqt(&s, EG_PIECETABLE[c]));
+    }
 }
 }  // namespace
 
@@ -163,6 +180,7 @@ Board parsing_from_fen_parts(char** parts, int count) {
     }
 
     entry.hash = zobrist_full_hash(&board);
+    fill_scores(&board);
     return board;
 }
 

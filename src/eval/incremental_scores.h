@@ -1,7 +1,7 @@
 #pragma once
 // The running sums a Side keeps for the evaluation (phase, material, the two
-// piece-square sums), edited one square at a time by make, take-back and the
-// FEN reader, so that the sums always equal a count from scratch.
+// piece-square sums), edited one square at a time by make and take-back, so
+// that the sums always equal the FEN reader's count from scratch.
 #include "board/board.h"
 #include "eval/piece_tables.h"
 

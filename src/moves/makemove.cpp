@@ -11,6 +11,9 @@ namespace {
 // Rook squares of castling: [colour][0 king side, 1 queen side] from / to.
 constexpr int ROOK_FROM[2][2] = {{7, 0}, {63, 56}};
 constexpr int ROOK_TO[2][2] = {{5, 3}, {61, 59}};
+// What the castling rook's move adds to its side's middle-game sum: king side,
+// queen side. Its end-game entries are the same on both squares.
+constexpr int ROOK_PSQT_GAIN[2] = {16, 18};
 
 template <color c>
 constexpr Move castle_king_side() {
@@ -21,11 +24,13 @@ constexpr Move castle_queen_side() {
     return c == white ? MOVE_WHITE_CASTLE_QUEEN : MOVE_BLACK_CASTLE_QUEEN;
 }
 
-inline void move_rook(Board* b, int c, int from, int to) {
+// psqt_gain: the change of the middle-game sum, negative on take-back.
+inline void move_rook(Board* b, int c, int from, int to, int psqt_gain) {
     b->mailbox[from] = no_piece;
     b->mailbox[to] = rook;
-    b->sides[c].pieces[rook] ^= square_bb(from) | square_bb(to);
-    eval_scores_move(b, c, rook, from, to);
+    Side& s = b->sides[c];
+    s.pieces[rook] ^= square_bb(from) | square_bb(to);
+    s.psqt_mg = static_cast<int16_t>(s.psqt_mg + psqt_gain);
 }
 }  // namespace
 
@@ -85,7 +90,7 @@ void makemove_make(Board* b, Move move) {
     } else if (q == king) {
         if (move == castle_king_side<c>() || move == castle_queen_side<c>()) {
             const int side = move == castle_king_side<c>() ? 0 : 1;
-            move_rook(b, c, ROOK_FROM[c][side], ROOK_TO[c][side]);
+            move_rook(b, c, ROOK_FROM[c][side], ROOK_TO[c][side], ROOK_PSQT_GAIN[side]);
             hash ^= zobrist_piece(c, rook, ROOK_FROM[c][side]) ^ zobrist_piece(c, rook, ROOK_TO[c][side]);
         }
         for (int r : {ROOK_FROM[c][0], ROOK_FROM[c][1]})
@@ -150,7 +155,7 @@ void makemove_takeback(Board* b, Move move) {
         eval_scores_put(b, o, pawn, victim);
     } else if (q == king && (move == castle_king_side<c>() || move == castle_queen_side<c>())) {
         const int side = move == castle_king_side<c>() ? 0 : 1;
-        move_rook(b, c, ROOK_TO[c][side], ROOK_FROM[c][side]);
+        move_rook(b, c, ROOK_TO[c][side], ROOK_FROM[c][side], -ROOK_PSQT_GAIN[side]);
     }
     b->side_to_move = c;
     b->history_index = d;

@@ -35,20 +35,9 @@ constexpr uint8_t AGE_WRITTEN = 12;
 // A hit adds 2 only up to this age, so a refreshed entry never exceeds 13.
 constexpr uint8_t AGE_REFRESH_LIMIT = 11;
 
-// ceil(2^64 / (size / 65,536)), 0 for a one-MiB table; set with the size.
-uint64_t slot_multiplier = 0;
-
-// key mod size, taken on the full unsigned key: size is a multiple of 65,536
-// but in general not a power of two, so no mask will do. With size = m * 2^16
-// the remainder is ((key >> 16) mod m) * 2^16 + (key mod 2^16), and the
-// remainder by m (below 2^15) of a 48-bit number is exact by one multiply
-// with its 64-bit reciprocal and one high multiply: no division per probe.
-inline uint32_t natural_slot(uint64_t key) {
-    const uint64_t fraction = slot_multiplier * (key >> 16);
-    const uint64_t mibs = static_cast<uint64_t>(size) >> 16;
-    const uint64_t high = static_cast<uint64_t>((static_cast<unsigned __int128>(fraction) * mibs) >> 64);
-    return static_cast<uint32_t>((high << 16) | (key & 0xFFFF));
-}
+// The remainder is taken on the full unsigned key: size is a multiple of
+// 65,536 but in general not a power of two, so no mask will do.
+inline uint32_t natural_slot(uint64_t key) { return static_cast<uint32_t>(key % static_cast<uint64_t>(size)); }
 
 // Slot s + 1 follows slot s and slot 0 follows the last one; steps stay
 // below 17, far less than the smallest table.
@@ -89,7 +78,6 @@ void install_table(TranspositionEntry* table, int32_t entries) {
     release_table(array, size);
     array = table;
     size = entries;
-    slot_multiplier = UINT64_MAX / (static_cast<uint64_t>(size) >> 16) + 1;
     maintenance_freq = size / 24;
     put_counter = 0;
     put_collisions = 0;

@@ -58,7 +58,7 @@ mkdir -p "$build/obj" "$build/logs"
 untraced_compares() {
     case "${1#"$root"/}" in
         src/eval/* | src/search/* | src/selftest/* | src/board/derived.cpp | src/board/zobrist.cpp | \
-            src/moves/attacks.cpp | src/moves/magics.cpp | src/moves/makemove.cpp | src/moves/movegen.cpp | \
+            src/moves/attacks.cpp | src/moves/makemove.cpp | src/moves/movegen.cpp | \
             src/moves/perft.cpp | tests/support/board_check.cpp) return 0 ;;
         *) return 1 ;;
     esac
