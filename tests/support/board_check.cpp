@@ -53,13 +53,15 @@ std::string score_fault(const Board& board, int c) {
 }
 
 std::string entry_difference(const HistoryEntry& a, const HistoryEntry& b, int index) {
-    const std::string where = "history[" + std::to_string(index) + "].";
-    if (a.hash != b.hash) return where + "hash";
-    if (a.en_passant != b.en_passant) return where + "en_passant";
-    if (a.castling != b.castling) return where + "castling";
-    if (a.captured != b.captured) return where + "captured";
-    if (a.halfmove_clock != b.halfmove_clock) return where + "halfmove_clock";
-    return "";
+    const char* field = a.hash != b.hash                       ? "hash"
+                        : a.en_passant != b.en_passant         ? "en_passant"
+                        : a.castling != b.castling             ? "castling"
+                        : a.captured != b.captured             ? "captured"
+                        : a.halfmove_clock != b.halfmove_clock ? "halfmove_clock"
+                                                               : nullptr;
+    // The name is built only for a difference: the walks compare every entry
+    // of the ring at every node.
+    return field ? "history[" + std::to_string(index) + "]." + field : "";
 }
 }  // namespace
 
