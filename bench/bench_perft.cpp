@@ -5,8 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -148,7 +148,8 @@ int main() {
         total_nodes += nodes;
         const double our_nps = static_cast<double>(nodes) / ours;
         std::printf("perft %-8s depth %d: %llu leaves in %.3f s = %.1f M leaves/s%s\n", p.name, p.depth,
-                    static_cast<unsigned long long>(nodes), ours, our_nps / 1e6, nodes == p.expected ? "" : " WRONG COUNT");
+                    static_cast<unsigned long long>(nodes), ours, our_nps / 1e6,
+                    nodes == p.expected ? "" : " WRONG COUNT");
         all_correct = all_correct && nodes == p.expected;
 
         if (!compare) continue;

@@ -107,8 +107,10 @@ Speed glaurung(const char* fen, long long ms) {
     }
     close(to_engine[0]);
     close(from_engine[1]);
-    const std::string commands = "uci\nsetoption name Threads value 1\nsetoption name Hash value 128\nucinewgame\n"
-                                 "position fen " + std::string(fen) + "\ngo movetime " + std::to_string(ms) + "\n";
+    const std::string commands =
+        "uci\nsetoption name Threads value 1\nsetoption name Hash value 128\nucinewgame\n"
+        "position fen " +
+        std::string(fen) + "\ngo movetime " + std::to_string(ms) + "\n";
     if (write(to_engine[1], commands.data(), commands.size()) < 0) return {};
 
     Speed speed;
@@ -124,7 +126,8 @@ Speed glaurung(const char* fen, long long ms) {
             pending.erase(0, end + 1);
             const long long nodes = number_after(line, " nodes ");
             const long long time = number_after(line, " time ");
-            if (line.rfind("info", 0) == 0 && nodes >= 0 && time >= 0) speed = {static_cast<unsigned long long>(nodes), time};
+            if (line.rfind("info", 0) == 0 && nodes >= 0 && time >= 0)
+                speed = {static_cast<unsigned long long>(nodes), time};
             if (line.rfind("bestmove", 0) == 0) done = true;
         }
     }
@@ -168,14 +171,17 @@ int main() {
         const std::string output = captured([&] { search_iterative(&board, p.depth, true); });
         const Speed ours{searched_nodes(output), now_ms() - start_ms};
         const Speed theirs = glaurung(p.fen, ours.ms > 200 ? ours.ms : 200);
-        std::printf("%-8s talvik depth %2d: %10llu nodes %6lld ms %9llu nps | glaurung: %10llu nodes %6lld ms %9llu nps\n",
-                    p.label, p.depth, ours.nodes, ours.ms, ours.nps(), theirs.nodes, theirs.ms, theirs.nps());
+        std::printf(
+            "%-8s talvik depth %2d: %10llu nodes %6lld ms %9llu nps | glaurung: %10llu nodes %6lld ms %9llu nps\n",
+            p.label, p.depth, ours.nodes, ours.ms, ours.nps(), theirs.nodes, theirs.ms, theirs.nps());
         ours_total.nodes += ours.nodes;
         ours_total.ms += ours.ms;
         theirs_total.nodes += theirs.nodes;
         theirs_total.ms += theirs.ms;
     }
-    const double ratio = theirs_total.nps() ? static_cast<double>(ours_total.nps()) / static_cast<double>(theirs_total.nps()) : 0.0;
+    const double ratio = theirs_total.nps()
+                             ? static_cast<double>(ours_total.nps()) / static_cast<double>(theirs_total.nps())
+                             : 0.0;
     std::printf("same positions, same time: talvik %llu nps, glaurung %llu nps, ratio %.2f\n", ours_total.nps(),
                 theirs_total.nps(), ratio);
     std::printf("total nodes %llu\n", bench.nodes);

@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     }
     std::sort(times.begin(), times.end());
     const double median = (times[STARTS / 2 - 1] + times[STARTS / 2]) / 2;
-    std::printf("start-up, spawn to uciok over %d starts: median %.2f ms (fastest %.2f ms, slowest %.2f ms)\n",
-                STARTS, median, times.front(), times.back());
+    std::printf("start-up, spawn to uciok over %d starts: median %.2f ms (fastest %.2f ms, slowest %.2f ms)\n", STARTS,
+                median, times.front(), times.back());
     return 0;
 }

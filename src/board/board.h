@@ -18,8 +18,8 @@ struct Side {
     bitboard pieces[6];  // [piecetype]
     // Derived knowledge, valid after derived_knowledge_compute.
     bitboard occupied;
-    bitboard attacks;    // every square attacked; sliders see through the enemy king
-    bitboard threats[6]; // [t]: squares where an enemy piece of type t is hit by a cheaper piece of ours
+    bitboard attacks;     // every square attacked; sliders see through the enemy king
+    bitboard threats[6];  // [t]: squares where an enemy piece of type t is hit by a cheaper piece of ours
     AttackRecord attack_records[ATTACK_RECORD_CAPACITY];
     uint8_t attack_record_count;
     // Incremental scores kept by make and take-back.

@@ -69,8 +69,8 @@ bool en_passant_plausible(const Board* b, int sq) {
     if (!(pawn_attacks & square_bb(sq))) return false;
     const int rank = square_rank(sq);
     if (rank != (us == white ? 5 : 2)) return false;
-    const int pusher = us == white ? sq - 8 : sq + 8;     // the pawn that just moved
-    const int origin = us == white ? sq + 8 : sq - 8;     // its start square
+    const int pusher = us == white ? sq - 8 : sq + 8;  // the pawn that just moved
+    const int origin = us == white ? sq + 8 : sq - 8;  // its start square
     const bitboard all = b->sides[white].occupied | b->sides[black].occupied;
     if (all & (square_bb(sq) | square_bb(origin))) return false;
     if (!(b->sides[them].pieces[pawn] & square_bb(pusher))) return false;
@@ -251,10 +251,8 @@ void parsing_printboard(const Board* board) {
             const int sq = rank * 8 + file;
             const int t = board->mailbox[sq];
             char ch;
-            if (t < no_piece)
-                ch = letter_of(t, (whites & square_bb(sq)) != 0);
-            else
-                ch = ((file + rank) % 2 == 0) ? '+' : ' ';
+            if (t < no_piece) ch = letter_of(t, (whites & square_bb(sq)) != 0);
+            else ch = ((file + rank) % 2 == 0) ? '+' : ' ';
             std::printf("%c ", ch);
         }
         std::printf("|\n");

@@ -18,10 +18,10 @@ using MoveListEntry = uint32_t;
 // Room for every legal move of any position the FEN reader accepts (at most 218).
 inline constexpr int MOVE_LIST_CAPACITY = 256;
 
-inline constexpr Move MOVE_WHITE_CASTLE_KING = 388;   // e1g1
-inline constexpr Move MOVE_WHITE_CASTLE_QUEEN = 132;  // e1c1
-inline constexpr Move MOVE_BLACK_CASTLE_KING = 4028;  // e8g8
-inline constexpr Move MOVE_BLACK_CASTLE_QUEEN = 3772; // e8c8
+inline constexpr Move MOVE_WHITE_CASTLE_KING = 388;    // e1g1
+inline constexpr Move MOVE_WHITE_CASTLE_QUEEN = 132;   // e1c1
+inline constexpr Move MOVE_BLACK_CASTLE_KING = 4028;   // e8g8
+inline constexpr Move MOVE_BLACK_CASTLE_QUEEN = 3772;  // e8c8
 
 constexpr int move_from(Move m) { return m & 63; }
 constexpr int move_to(Move m) { return (m >> 6) & 63; }

@@ -42,9 +42,7 @@ inline constexpr SquareTable PASSED_WHITE = flip(PASSED_READ);
 struct MaskTable {
     bitboard v[2][64];
 };
-constexpr bitboard adjacent_files(int f) {
-    return (f > 0 ? BB_FILES[f - 1] : 0) | (f < 7 ? BB_FILES[f + 1] : 0);
-}
+constexpr bitboard adjacent_files(int f) { return (f > 0 ? BB_FILES[f - 1] : 0) | (f < 7 ? BB_FILES[f + 1] : 0); }
 // Squares on the ranks strictly ahead of sq, seen from colour c.
 constexpr bitboard ranks_ahead(int c, int sq) {
     const int r = square_rank(sq);

@@ -10,10 +10,10 @@ struct EvalSideTerms {
     int16_t material;
     int16_t psqt_mg;
     int16_t psqt_eg;
-    int16_t activity;       // sum of safe attacked squares times the activity weight
-    int16_t king_shield;    // by shelter count: -60, -30, 0, 10, 15
-    int16_t king_threat;    // value of the threat against this colour's king
-    int16_t king_open;      // pawns ahead of the king on its file: -30, -15, 0
+    int16_t activity;     // sum of safe attacked squares times the activity weight
+    int16_t king_shield;  // by shelter count: -60, -30, 0, 10, 15
+    int16_t king_threat;  // value of the threat against this colour's king
+    int16_t king_open;    // pawns ahead of the king on its file: -30, -15, 0
     int16_t passers_mg;
     int16_t passers_eg;
     int16_t protected_pawns;

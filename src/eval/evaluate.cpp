@@ -154,8 +154,8 @@ inline void pawn_terms(const Board* board, const PawnMasks& m, EvalSideTerms* t)
 // Middle-game and end-game contributions of one colour's structural terms,
 // from its own side; the material, psqt and activity terms are added whole.
 inline int mg_part(const EvalSideTerms& s) {
-    return s.king_shield + s.king_open - s.king_threat + s.passers_mg + 4 * s.protected_pawns -
-           8 * s.doubled_pawns - 10 * s.isolated_pawns + (s.bishop_pair ? 20 : 0);
+    return s.king_shield + s.king_open - s.king_threat + s.passers_mg + 4 * s.protected_pawns - 8 * s.doubled_pawns -
+           10 * s.isolated_pawns + (s.bishop_pair ? 20 : 0);
 }
 inline int eg_part(const EvalSideTerms& s) {
     return s.passers_eg + 6 * s.protected_pawns - 12 * s.doubled_pawns - 20 * s.isolated_pawns +
@@ -250,8 +250,7 @@ int16_t adjust_for_drawish_endgames(int16_t w, int16_t b, int16_t d) {
             if (b == 510 || is_two_minors(b)) return -25;
             return d;
         case 408:
-        case 410:
-            return is_minor(b) ? i16(d - 50) : d;
+        case 410: return is_minor(b) ? i16(d - 50) : d;
         case 510:
             if (is_minor(b)) return 25;
             if (is_rook_minor(b)) return -25;
@@ -261,13 +260,10 @@ int16_t adjust_for_drawish_endgames(int16_t w, int16_t b, int16_t d) {
             if (b == 90) return 150;
             return is_minor(b) ? 25 : d;
         case 638:
-        case 640:
-            return is_minor(b) ? 25 : d;
+        case 640: return is_minor(b) ? 25 : d;
         case 828:
-        case 830:
-            return b == 510 ? 25 : d;
-        default:
-            return d;
+        case 830: return b == 510 ? 25 : d;
+        default: return d;
     }
 }
 

@@ -6,8 +6,8 @@
 #include "eval/piece_tables.h"
 
 // What a piece adds to its side's material: the king's value stays out.
-inline constexpr int16_t MATERIAL_VALUE[6] = {0, EVAL_PIECE[queen], EVAL_PIECE[rook], EVAL_PIECE[bishop],
-                                              EVAL_PIECE[knight], EVAL_PIECE[pawn]};
+inline constexpr int16_t MATERIAL_VALUE[6] = {
+    0, EVAL_PIECE[queen], EVAL_PIECE[rook], EVAL_PIECE[bishop], EVAL_PIECE[knight], EVAL_PIECE[pawn]};
 
 // A piece of colour c and type t appears on sq.
 inline void eval_scores_put(Board* b, int c, int t, int sq) {

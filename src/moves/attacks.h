@@ -6,7 +6,16 @@
 #include "board/types.h"
 
 // Ray directions, in table order.
-enum direction : int { north = 0, east = 1, south = 2, west = 3, north_east = 4, south_east = 5, south_west = 6, north_west = 7 };
+enum direction : int {
+    north = 0,
+    east = 1,
+    south = 2,
+    west = 3,
+    north_east = 4,
+    south_east = 5,
+    south_west = 6,
+    north_west = 7
+};
 
 extern bitboard oracle_king_attacks[64];
 extern bitboard oracle_knight_attacks[64];
@@ -46,7 +55,7 @@ inline bitboard slide(int sq, bitboard occ) {
     // square's own ray in that direction is empty. The scan's result is an
     // index from 0 to 63, taken unsigned so that it needs no sign extension.
     const unsigned first = static_cast<unsigned>(direction_is_positive(d) ? bb_lsb(blockers | (bitboard{1} << 63))
-                                                                            : bb_msb(blockers | 1));
+                                                                          : bb_msb(blockers | 1));
     return ray ^ oracle_sliding_attacks[first][d];
 }
 

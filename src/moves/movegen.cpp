@@ -149,10 +149,10 @@ inline Pins compute_pins(int ksq, bitboard occ, bitboard own, bitboard enemy_ort
         p.line_ew = pin_on_ray<east>(ksq, occ, own, enemy_orth) | pin_on_ray<west>(ksq, occ, own, enemy_orth);
     }
     if (bishop_lines(ksq) & enemy_diag) {
-        p.line_ne_sw =
-            pin_on_ray<north_east>(ksq, occ, own, enemy_diag) | pin_on_ray<south_west>(ksq, occ, own, enemy_diag);
-        p.line_nw_se =
-            pin_on_ray<north_west>(ksq, occ, own, enemy_diag) | pin_on_ray<south_east>(ksq, occ, own, enemy_diag);
+        p.line_ne_sw = pin_on_ray<north_east>(ksq, occ, own, enemy_diag) |
+                       pin_on_ray<south_west>(ksq, occ, own, enemy_diag);
+        p.line_nw_se = pin_on_ray<north_west>(ksq, occ, own, enemy_diag) |
+                       pin_on_ray<south_east>(ksq, occ, own, enemy_diag);
     }
     p.all = p.line_ns | p.line_ew | p.line_ne_sw | p.line_nw_se;
     return p;
@@ -165,7 +165,6 @@ inline bitboard pawn_checker_squares(int ksq) {
     if constexpr (us == white) return ((k & NOT_A) << 7) | ((k & NOT_H) << 9);
     else return ((k & NOT_A) >> 9) | ((k & NOT_H) >> 7);
 }
-
 
 // Moves of our free sliders of one kind (bishop: diagonals of bishops and
 // queens; rook: orthogonals of rooks and queens), in increasing square
@@ -306,7 +305,8 @@ uint8_t movegen_generate(const Board* b, MoveListEntry* list) {
         return static_cast<uint8_t>(out - list);
     }
 
-    const Pins pins = compute_pins(ksq, occ, own, op.pieces[rook] | op.pieces[queen], op.pieces[bishop] | op.pieces[queen]);
+    const Pins pins = compute_pins(ksq, occ, own, op.pieces[rook] | op.pieces[queen],
+                                   op.pieces[bishop] | op.pieces[queen]);
     if (checkers == 1) return generate_in_check<us>(b, list, ksq, checker_type, pins);
 
     // Pin lines: a pinned piece moves only along its ray and the opposite one.
@@ -397,5 +397,6 @@ bitboard movegen_get_pinned(const Board* board, color c) {
     const Side& op = board->sides[1 - c];
     const bitboard occ = me.occupied | op.occupied;
     const int ksq = bb_lsb(me.pieces[king]);
-    return compute_pins(ksq, occ, me.occupied, op.pieces[rook] | op.pieces[queen], op.pieces[bishop] | op.pieces[queen]).all;
+    return compute_pins(ksq, occ, me.occupied, op.pieces[rook] | op.pieces[queen], op.pieces[bishop] | op.pieces[queen])
+        .all;
 }

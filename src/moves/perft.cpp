@@ -28,7 +28,8 @@ template uint64_t perft_templ<false, black>(Board*, int);
 
 uint64_t perft_count(const Board* board, int depth) {
     Board copy = *board;
-    return copy.side_to_move == white ? perft_templ<false, white>(&copy, depth) : perft_templ<false, black>(&copy, depth);
+    return copy.side_to_move == white ? perft_templ<false, white>(&copy, depth)
+                                      : perft_templ<false, black>(&copy, depth);
 }
 
 namespace {
@@ -58,7 +59,8 @@ uint64_t perft(const Board* board, int depth, bool breakdown) {
     if (!breakdown) return perft_count(&copy, depth);
     uint64_t total = 1;
     if (depth >= 1)
-        total = copy.side_to_move == white ? perft_breakdown<white>(&copy, depth) : perft_breakdown<black>(&copy, depth);
+        total = copy.side_to_move == white ? perft_breakdown<white>(&copy, depth)
+                                           : perft_breakdown<black>(&copy, depth);
     const long long elapsed = wall_clock_ms() - t0;
     std::printf("total = %llu", static_cast<unsigned long long>(total));
     if (elapsed > 0)

@@ -13,7 +13,6 @@
 std::atomic<bool> async_is_currently_searching{false};
 std::atomic<bool> async_is_stop_command_given{false};
 
-
 namespace {
 // Every search gets a serial number; a fixed-time timer stops only the
 // search whose number it carries.
@@ -92,11 +91,10 @@ MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, SearchH
 
     std::promise<uint16_t> promise;
     MoveFuture future = promise.get_future().share();
-    current_search.thread = std::thread(
-        [copy = *board, depth, reporter = &search_reporter(verbose), wait_for_stop,
-         result = std::move(promise)]() mutable {
-            result.set_value(search_iterative_run(&copy, depth, *reporter, wait_for_stop));
-        });
+    current_search.thread = std::thread([copy = *board, depth, reporter = &search_reporter(verbose), wait_for_stop,
+                                         result = std::move(promise)]() mutable {
+        result.set_value(search_iterative_run(&copy, depth, *reporter, wait_for_stop));
+    });
     return future;
 }
 }  // namespace

@@ -114,7 +114,8 @@ uint16_t search_iterative_templ(Board* board, uint8_t max_depth, const SearchRep
             Move move = 0;
             if (search_root<c>(board, reporter, depth, announce, list, count, &score, &move)) {
                 transpositions_put(board_hash(board), depth, score, move, BOUND_EXACT);
-                if (d == 1 || !stop_requested()) search_set_results<c>(reporter, &result, board, depth, score, move, iteration_start);
+                if (d == 1 || !stop_requested())
+                    search_set_results<c>(reporter, &result, board, depth, score, move, iteration_start);
                 derived_knowledge_compute(board);
             }
         }
@@ -163,7 +164,5 @@ void search_set_results(const SearchReporter& reporter, SearchResult* result, Bo
     fill_result(result, board, score, move, elapsed);
 }
 
-template void search_set_results<white>(const SearchReporter&, SearchResult*, Board*, uint8_t, int16_t, uint16_t,
-                                        long);
-template void search_set_results<black>(const SearchReporter&, SearchResult*, Board*, uint8_t, int16_t, uint16_t,
-                                        long);
+template void search_set_results<white>(const SearchReporter&, SearchResult*, Board*, uint8_t, int16_t, uint16_t, long);
+template void search_set_results<black>(const SearchReporter&, SearchResult*, Board*, uint8_t, int16_t, uint16_t, long);

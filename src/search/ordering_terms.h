@@ -28,7 +28,7 @@ struct OrderingTerms {
 // What the terms read from the position, gathered once per move list.
 struct OrderingPosition {
     const uint8_t* mailbox;
-    const PieceTable* mg;     // the mover's own tables
+    const PieceTable* mg;  // the mover's own tables
     const PieceTable* eg;
     const bitboard* threats;  // the opponent's threats, [mover's piece type]
     int phase;                // board_phase: not capped at 24

@@ -104,8 +104,7 @@ int16_t search_node(Board* board, uint8_t depth, int16_t alpha, int16_t beta, bo
                 case BOUND_UPPER:
                     if (score <= alpha && alpha != -32768) return alpha;
                     break;
-                default:
-                    break;
+                default: break;
             }
         }
     }

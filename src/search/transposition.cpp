@@ -218,10 +218,8 @@ void transpositions_status() {
     const long long entries_pct = used / (size / 100);
     // Below 100 used slots the divisor used / 100 would be 0.
     long long natural_pct = 0;
-    if (used >= 100)
-        natural_pct = at_natural / (used / 100);
-    else if (used > 0)
-        natural_pct = at_natural * 100 / used;
+    if (used >= 100) natural_pct = at_natural / (used / 100);
+    else if (used > 0) natural_pct = at_natural * 100 / used;
     const long long offset_avg = used > 0 ? distance_sum / used : 0;
     const long long age_avg = used > 0 ? age_sum / used : 0;
 

@@ -9,7 +9,7 @@ struct TranspositionEntry {
     int16_t score;  // side to move's point of view
     uint8_t bound;  // 0 exact, 1 upper bound, 2 lower bound
     uint8_t depth;
-    uint8_t age;    // 0 free; 12 when written
+    uint8_t age;  // 0 free; 12 when written
 };
 static_assert(sizeof(TranspositionEntry) == 16);
 

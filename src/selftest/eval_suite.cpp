@@ -55,10 +55,8 @@ constexpr EvalCase GAME_CASES[] = {
 
 // Endgame pairs: the same material with the colours swapped, run left one first.
 constexpr EvalCase ENDGAME_PAIRS[][2] = {
-    {{"EG K v kn", "8/8/5K2/8/1n6/5k2/8/8 w - - 0 1", -50, 0},
-     {"EG KN v k", "8/8/5K2/1N6/8/5k2/8/8 w - - 0 1", 0, 50}},
-    {{"EG K v kb", "8/8/5K2/1b6/8/5k2/8/8 w - - 0 1", -60, 0},
-     {"EG KB v k", "8/8/5K2/8/1B6/5k2/8/8 w - - 0 1", 0, 60}},
+    {{"EG K v kn", "8/8/5K2/8/1n6/5k2/8/8 w - - 0 1", -50, 0}, {"EG KN v k", "8/8/5K2/1N6/8/5k2/8/8 w - - 0 1", 0, 50}},
+    {{"EG K v kb", "8/8/5K2/1b6/8/5k2/8/8 w - - 0 1", -60, 0}, {"EG KB v k", "8/8/5K2/8/1B6/5k2/8/8 w - - 0 1", 0, 60}},
     {{"EG K v knn", "8/8/1n3K2/1n6/8/5k2/8/8 w - - 0 1", -100, 0},
      {"EG KNN v k", "8/8/5K2/8/1N6/1N3k2/8/8 w - - 0 1", 0, 100}},
     {{"EG KN v kr", "8/8/1N3K2/8/8/2r2k2/8/8 w - - 0 1", -100, 0},

@@ -125,7 +125,6 @@ std::span<const SearchTest> search_set(int set) {
     }
 }
 
-
 // Four characters from-square, to-square, then the promotion letter by its
 // code; the code alone decides, so any 16 bits print.
 void print_move_code(uint16_t m) {

@@ -21,9 +21,7 @@
 
 void uci_cmd_d(int, char**) { parsing_printboard(curr_board); }
 
-void uci_cmd_info(int, char**) {
-    std::printf("info nodes %llu\n", static_cast<unsigned long long>(node_count.load()));
-}
+void uci_cmd_info(int, char**) { std::printf("info nodes %llu\n", static_cast<unsigned long long>(node_count.load())); }
 
 void uci_cmd_do(int argc, char** argv) {
     if (argc > 0) {
@@ -60,7 +58,8 @@ void uci_cmd_perft(int argc, char** argv) {
     }
     if (depth > PERFT_MAX_DEPTH) {
         // Deeper walks would overrun the history ring and the stack.
-        std::printf("info string perft depth %d is above the limit 64\n", depth > INT_MAX ? INT_MAX : static_cast<int>(depth));
+        std::printf("info string perft depth %d is above the limit 64\n",
+                    depth > INT_MAX ? INT_MAX : static_cast<int>(depth));
         std::fflush(stdout);
         return;
     }
@@ -94,6 +93,4 @@ void uci_cmd_bench(int, char**) {
     std::fflush(stdout);
 }
 
-void uci_cmd_pf(int argc, char** argv) {
-    *curr_board = parsing_from_fen_parts(argv, argc < 6 ? argc : 6);
-}
+void uci_cmd_pf(int argc, char** argv) { *curr_board = parsing_from_fen_parts(argv, argc < 6 ? argc : 6); }

@@ -10,8 +10,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <windows.h>
 #include <timeapi.h>
+#include <windows.h>
 
 namespace {
 // The scheduler tick is about 15.6 ms by default: a short budget or the stop

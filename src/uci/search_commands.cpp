@@ -62,7 +62,8 @@ MoveFuture start_search(int argc, char** argv) {
     if (word_starts_with(argv[0], "infinite")) return search_async_depth(curr_board, 128, true, SearchHold::until_stop);
     const bool fixed_time = argc == 2 && begins_with_digit(argv[1]) &&
                             (word_starts_with(argv[0], "movetime") || word_starts_with(argv[0], "time"));
-    if (fixed_time) return search_async_time(curr_board, static_cast<int32_t>(std::strtoll(argv[1], nullptr, 10)), true);
+    if (fixed_time)
+        return search_async_time(curr_board, static_cast<int32_t>(std::strtoll(argv[1], nullptr, 10)), true);
     return time_management_parse_uci(curr_board, argv, argc);
 }
 

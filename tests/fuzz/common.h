@@ -21,9 +21,9 @@ void fuzz_init();
 // libFuzzer and the replay driver both report as a crash.
 [[noreturn]] void fuzz_fail(const char* what, const std::string& detail);
 
-#define FUZZ_CHECK(condition, detail)                          \
-    do {                                                       \
-        if (!(condition)) fuzz_fail(#condition, (detail));     \
+#define FUZZ_CHECK(condition, detail)                      \
+    do {                                                   \
+        if (!(condition)) fuzz_fail(#condition, (detail)); \
     } while (0)
 
 // Splits text in place at runs of blanks into at most max_fields fields, the

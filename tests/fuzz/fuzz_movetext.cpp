@@ -101,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     FUZZ_CHECK(expected >= 0, "accepted malformed text '" + text + "'");
-    FUZZ_CHECK(move == expected, "'" + text + "' read as " + std::to_string(move) + ", not " + std::to_string(expected));
+    FUZZ_CHECK(move == expected,
+               "'" + text + "' read as " + std::to_string(move) + ", not " + std::to_string(expected));
 
     // The writer's text reads back to the same code for every field it can write.
     if (move_promotion(move) <= pawn) {

@@ -51,8 +51,8 @@
 namespace {
 
 constexpr const char* COMMAND_WORDS[] = {
-    "go", "stop", "ponderhit", "position", "ucinewgame", "uci", "isready", "quit", "setoption", "d",
-    "info", "do", "perft", "test", "bench", "tt", "eval", "moves", "pf",
+    "go",   "stop", "ponderhit", "position", "ucinewgame", "uci", "isready", "quit",  "setoption", "d",
+    "info", "do",   "perft",     "test",     "bench",      "tt",  "eval",    "moves", "pf",
 };
 
 constexpr long PERFT_DEPTH_CAP = 2;

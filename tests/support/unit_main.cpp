@@ -9,7 +9,7 @@
 
 namespace {
 class EngineTables : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         attacks_init();
         zobrist_init();

@@ -32,7 +32,8 @@ TEST_F(BoardTest, ZobristKeys) {
     // en-passant squares of ranks 3 and 6, and the side key; nothing else.
     for (int i = 768; i < ZOBRIST_KEY_COUNT; ++i) {
         const int s = i - 768;
-        const bool drawn = s == 0 || s == 7 || s == 56 || s == 63 || (s >= 16 && s < 24) || (s >= 40 && s < 48) || i == 817;
+        const bool drawn = s == 0 || s == 7 || s == 56 || s == 63 || (s >= 16 && s < 24) || (s >= 40 && s < 48) ||
+                           i == 817;
         EXPECT_EQ(zobrist::hashes[i] != 0, drawn) << "key " << i;
     }
 }
@@ -86,13 +87,15 @@ TEST_F(BoardTest, AttackTables) {
         {"north of a1", oracle_sliding_attacks[0][north], squares({"a2", "a3", "a4", "a5", "a6", "a7", "a8"})},
         {"south of a1", oracle_sliding_attacks[0][south], 0},
         {"north of h8", oracle_sliding_attacks[63][north], 0},
-        {"north-west of h1", oracle_sliding_attacks[7][north_west], squares({"g2", "f3", "e4", "d5", "c6", "b7", "a8"})},
+        {"north-west of h1", oracle_sliding_attacks[7][north_west],
+         squares({"g2", "f3", "e4", "d5", "c6", "b7", "a8"})},
         {"east of h4", oracle_sliding_attacks[sq("h4")][east], 0},
         {"west of a4", oracle_sliding_attacks[sq("a4")][west], 0},
         {"south-east of d4", oracle_sliding_attacks[sq("d4")][south_east], squares({"e3", "f2", "g1"})},
         {"south-west of d4", oracle_sliding_attacks[sq("d4")][south_west], squares({"c3", "b2", "a1"})},
         {"north-east of g7", oracle_sliding_attacks[sq("g7")][north_east], squares({"h8"})},
-        {"rook a1, pieces a4 d1", rook_attacks(0, squares({"a4", "d1", "h8"})), squares({"a2", "a3", "a4", "b1", "c1", "d1"})},
+        {"rook a1, pieces a4 d1", rook_attacks(0, squares({"a4", "d1", "h8"})),
+         squares({"a2", "a3", "a4", "b1", "c1", "d1"})},
         {"rook a1, empty board", rook_attacks(0, 0), (BB_FILES[0] | BB_RANKS[0]) & ~square_bb(0)},
         {"bishop h8, empty board", bishop_attacks(63, 0), squares({"g7", "f6", "e5", "d4", "c3", "b2", "a1"})},
     };

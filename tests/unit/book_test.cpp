@@ -80,7 +80,7 @@ int used_slots() {
 }
 
 class BookTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { opening_book_set_enabled(false); }
 };
 

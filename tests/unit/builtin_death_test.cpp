@@ -16,7 +16,7 @@ namespace {
 constexpr const char* END = nullptr;
 
 class BuiltinDeathTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { opening_book_set_enabled(false); }
 };
 

@@ -31,7 +31,10 @@ TEST_F(EpdTest, LinesAreReadWholeWithTheirBytesUntranslated) {
     const std::string path = testing::TempDir() + "talvik_epd_bytes.epd";
     {
         std::ofstream file(path, std::ios::binary);
-        file << MATE_LINE << "\r\n" << "\x1a\n" << std::string(5000, ' ') << MATE_LINE << "\n" << MATE_LINE;
+        file << MATE_LINE << "\r\n"
+             << "\x1a\n"
+             << std::string(5000, ' ') << MATE_LINE << "\n"
+             << MATE_LINE;
     }
     std::vector<std::string> words = {"talvik", "--epd", "20", "1", path};
     std::vector<char*> argv;

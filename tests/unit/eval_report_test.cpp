@@ -187,9 +187,9 @@ TEST_F(EvalReportTest, AgreesWithTheEvaluationAlongRandomGames) {
 }
 
 TEST_F(EvalReportTest, AgreesOnDrawishPairs) {
-    for (const char* fen : {"8/8/5K2/1N6/8/5k2/8/8 w - - 0 1", "8/8/5K2/8/8/5k2/8/NN6 b - - 0 1",
-                            "8/8/1P3K2/8/8/1n3k2/8/8 w - - 0 1", "8/8/5k2/8/8/2P2K2/8/8 b - - 0 1",
-                            "8/8/3R1K2/8/8/1nr2k2/8/8 w - - 0 1"}) {
+    for (const char* fen :
+         {"8/8/5K2/1N6/8/5k2/8/8 w - - 0 1", "8/8/5K2/8/8/5k2/8/NN6 b - - 0 1", "8/8/1P3K2/8/8/1n3k2/8/8 w - - 0 1",
+          "8/8/5k2/8/8/2P2K2/8/8 b - - 0 1", "8/8/3R1K2/8/8/1nr2k2/8/8 w - - 0 1"}) {
         expect_report_agrees(parsing_from_fen(fen));
     }
 }

@@ -18,7 +18,7 @@
 namespace {
 
 class EvalSuiteTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testsuite::total = testsuite::success = testsuite::fail = 0;
         eval_total_distance = 0;
@@ -129,7 +129,8 @@ TEST_F(EvalSuiteTest, WholeSuite) {
         const Board b = parsing_from_fen(e.fen.c_str());
         EXPECT_EQ(eval_evaluate(&b), e.eval) << e.label;
         const std::string report = captured([&] { eval_evaluate_debug(&b); });
-        const std::string last = "static cp eval white = " + std::to_string(b.side_to_move == black ? -e.eval : e.eval) + "\n";
+        const std::string last = "static cp eval white = " +
+                                 std::to_string(b.side_to_move == black ? -e.eval : e.eval) + "\n";
         EXPECT_EQ(report.substr(report.size() - last.size()), last) << e.label;
     }
     EXPECT_EQ(testsuite::total, 72u);

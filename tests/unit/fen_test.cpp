@@ -57,7 +57,8 @@ const ReadCase READ_CASES[] = {
     // Four fields are a whole FEN; the clock is then 0.
     {"4k3/8/8/8/8/8/8/4K3 w - -", "4k3/8/8/8/8/8/8/4K3 w - - 0"},
     // Doubled, leading and trailing separators give no empty ranks.
-    {"rnbqkbnr//pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0"},
+    {"rnbqkbnr//pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0"},
     {"/4k3/8/8/8/8/8/8/4K3/ w - -", "4k3/8/8/8/8/8/8/4K3 w - - 0"},
     // A rank that covers fewer than eight files leaves the rest empty.
     {"4k/8/8/8/8/8/8/K w - -", "4k3/8/8/8/8/8/8/K7 w - - 0"},
@@ -175,9 +176,11 @@ const FatalCase FATAL_CASES[] = {
     {{"4k3/8/8/8/8/8/8/3KK3", "w", "-", "-"}, "FEN position not supported: each side needs exactly one king\n"},
     {{"4k3/8/8/8/8/8/8/4K2P", "w", "-", "-"}, "FEN position not supported: pawn on the first or last rank\n"},
     {{"p3k3/8/8/8/8/8/8/4K3", "w", "-", "-"}, "FEN position not supported: pawn on the first or last rank\n"},
-    {{"4k3/8/8/8/2N5/8/PPPPPPPP/RNBQKBNR", "w", "-", "-"}, "FEN position not supported: more than 16 pieces of one colour\n"},
+    {{"4k3/8/8/8/2N5/8/PPPPPPPP/RNBQKBNR", "w", "-", "-"},
+     "FEN position not supported: more than 16 pieces of one colour\n"},
     {{"4k3/pppppppp/p7/8/8/8/8/4K3", "w", "-", "-"}, "FEN position not supported: more than 8 pawns of one colour\n"},
-    {{"4k3/8/8/8/8/8/PPPPPPPP/QQ2K3", "w", "-", "-"}, "FEN position not supported: more promoted pieces than missing pawns\n"},
+    {{"4k3/8/8/8/8/8/PPPPPPPP/QQ2K3", "w", "-", "-"},
+     "FEN position not supported: more promoted pieces than missing pawns\n"},
     {{"4k3/8/8/8/8/8/8/4RK2", "w", "-", "-"}, "FEN position not supported: the side not to move is in check\n"},
     // The refusal comes after the placement, side and castling checks but
     // before the en-passant field is read.

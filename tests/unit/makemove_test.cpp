@@ -219,7 +219,7 @@ TEST_F(MakemoveTest, CastlingRightsEnd) {
 struct PromotionCase {
     const char* fen;
     const char* move;
-    int own_material, own_phase;    // change for the mover
+    int own_material, own_phase;      // change for the mover
     int their_material, their_phase;  // change for the opponent
 };
 

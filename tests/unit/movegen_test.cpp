@@ -21,8 +21,7 @@ std::string generated(const char* fen, bool all) {
     int n;
     if (b.side_to_move == white)
         n = all ? movegen_generate<white, true>(&b, list) : movegen_generate<white, false>(&b, list);
-    else
-        n = all ? movegen_generate<black, true>(&b, list) : movegen_generate<black, false>(&b, list);
+    else n = all ? movegen_generate<black, true>(&b, list) : movegen_generate<black, false>(&b, list);
     std::string out;
     for (int i = 0; i < n; ++i) {
         EXPECT_EQ(entry_score(list[i]), 0) << "entry " << i;
@@ -44,14 +43,11 @@ struct OrderCase {
 const OrderCase ORDER_CASES[] = {
     {"start position", START_FEN,
      "a2a4 b2b4 c2c4 d2d4 e2e4 f2f4 g2g4 h2h4 a2a3 b2b3 c2c3 d2d3 e2e3 f2f3 g2g3 h2h3 b1a3 b1c3 g1f3 g1h3", ""},
-    {"promotion push", "8/4P3/8/8/8/8/8/k3K3 w - -",
-     "e7e8q e7e8n e7e8r e7e8b e1d1 e1f1 e1d2 e1e2 e1f2", "e7e8q e7e8n"},
+    {"promotion push", "8/4P3/8/8/8/8/8/k3K3 w - -", "e7e8q e7e8n e7e8r e7e8b e1d1 e1f1 e1d2 e1e2 e1f2", "e7e8q e7e8n"},
     {"promotion with capture", "3r4/4P3/8/8/8/8/8/k3K3 w - -",
-     "e7d8q e7d8n e7d8r e7d8b e7e8q e7e8n e7e8r e7e8b e1f1 e1e2 e1f2",
-     "e7d8q e7d8n e7d8r e7d8b e7e8q e7e8n"},
+     "e7d8q e7d8n e7d8r e7d8b e7e8q e7e8n e7e8r e7e8b e1f1 e1e2 e1f2", "e7d8q e7d8n e7d8r e7d8b e7e8q e7e8n"},
     {"black promotion with capture", "k3K3/8/8/8/8/8/4p3/3R4 b - -",
-     "e2d1q e2d1n e2d1r e2d1b e2e1q e2e1n e2e1r e2e1b a8a7 a8b7 a8b8",
-     "e2d1q e2d1n e2d1r e2d1b e2e1q e2e1n"},
+     "e2d1q e2d1n e2d1r e2d1b e2e1q e2e1n e2e1r e2e1b a8a7 a8b7 a8b8", "e2d1q e2d1n e2d1r e2d1b e2e1q e2e1n"},
     // A pawn pinned on its capture diagonal takes the pinner and cannot push.
     {"pinned pawn takes its pinner toward the h-file", "6b1/5P2/4K3/8/8/8/8/k7 w - -",
      "f7g8q f7g8n f7g8r f7g8b e6d5 e6e5 e6f5 e6d6 e6f6 e6d7 e6e7", "f7g8q f7g8n f7g8r f7g8b"},
@@ -69,8 +65,8 @@ const OrderCase ORDER_CASES[] = {
      "a8a1 a8a2 a8a3 a8a4 a8a5 a8a6 a8a7 a8b8 a8c8 a8d8 e8c8 e8d7 e8e7 e8f7 e8d8 e8f8", ""},
     // Single check by the bishop on b4: captures, blocks, then the king; the
     // knight on e2 is pinned and may not block. Both modes give every evasion.
-    {"single check", "4r2k/8/8/8/Rb6/P7/2P1N3/1N1QK3 w - -",
-     "a3b4 c2c3 b1d2 b1c3 d1d2 a4b4 e1f1 e1f2", "a3b4 c2c3 b1d2 b1c3 d1d2 a4b4 e1f1 e1f2"},
+    {"single check", "4r2k/8/8/8/Rb6/P7/2P1N3/1N1QK3 w - -", "a3b4 c2c3 b1d2 b1c3 d1d2 a4b4 e1f1 e1f2",
+     "a3b4 c2c3 b1d2 b1c3 d1d2 a4b4 e1f1 e1f2"},
     // Double check: only the king moves, even where a piece could take.
     {"double check", "4r2k/8/8/3N4/1b6/8/8/4K3 w - -", "e1d1 e1f1 e1f2", "e1d1 e1f1 e1f2"},
     // A checker that is not defended may be taken by the king; a defended one not.

@@ -73,8 +73,14 @@ TEST_F(MovetextTest, WritesText) {
     const struct {
         Move code;
         const char* text;
-    } cases[] = {{0, "none"}, {1804, "e2e4"}, {388, "e1g1"}, {7988, "e7e8q"}, {20276, "e7e8n"},
-                 {3892 + 2 * 4096, "e7e8r"}, {3892 + 3 * 4096, "e7e8b"}, {63 << 6, "a1h8"}};
+    } cases[] = {{0, "none"},
+                 {1804, "e2e4"},
+                 {388, "e1g1"},
+                 {7988, "e7e8q"},
+                 {20276, "e7e8n"},
+                 {3892 + 2 * 4096, "e7e8r"},
+                 {3892 + 3 * 4096, "e7e8b"},
+                 {63 << 6, "a1h8"}};
     for (const auto& c : cases) {
         parsing_move_to_text(c.code, text);
         EXPECT_STREQ(text, c.text);

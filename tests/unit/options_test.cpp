@@ -28,7 +28,7 @@ std::string setoption_output(const std::vector<const char*>& tokens) {
 }
 
 class OptionsTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         configured_contempt = 0;
         time_management::configured_overhead = 0;

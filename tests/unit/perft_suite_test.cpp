@@ -42,7 +42,8 @@ constexpr PerftCase CASES[] = {
     {"many promotions", "1q2b3/k1P1P1P1/8/8/P7/8/1PK5/8 w - - 0 1", {21, 371, 6868, 143159}},
     {"supermix", "7N/2P1b1k1/P1b2q2/n3p2n/2p1B3/1RP4p/1K2PpN1/B5Q1 w - -", {39, 1537, 57922}},
     {"slav mix", "2kr3r/1p1bbp2/p1pn1qpp/Q1Pp3P/N5P1/5BB1/PP1RPP2/2K4R w - -", {40, 1263, 48539, 1564456}},
-    {"castling opportunities", "r3k2r/1ppb1ppp/p1n1pq2/3p4/P1PPn3/3BPN2/PB1Q1PPP/R3K2R w KQkq - 2 12",
+    {"castling opportunities",
+     "r3k2r/1ppb1ppp/p1n1pq2/3p4/P1PPn3/3BPN2/PB1Q1PPP/R3K2R w KQkq - 2 12",
      {37, 1724, 63031}},
     {"startpos", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", {20, 400, 8902, 197281}},
     {"e2e4 e7e5", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6", {29, 835, 24825, 728887}},
@@ -66,7 +67,7 @@ constexpr PerftCase CASES[] = {
 
 class PerftSuiteTest : public ::testing::Test {
   protected:
-      void SetUp() override { testsuite::total = testsuite::success = testsuite::fail = 0; }
+    void SetUp() override { testsuite::total = testsuite::success = testsuite::fail = 0; }
 };
 
 TEST_F(PerftSuiteTest, EveryPositionPassesItsShallowDepths) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
-#include <cstdio>
 #include <string>
 #include <vector>
 

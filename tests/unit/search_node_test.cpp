@@ -12,7 +12,6 @@
 #include "search/search_node.h"
 #include "search/transposition.h"
 
-
 namespace {
 class SearchNodeTest : public ::testing::Test {
   protected:
@@ -125,8 +124,8 @@ TEST_F(SearchNodeTest, StaticCutNearTheLeaves) {
         int depth, beta;
         bool cut;
     } cases[] = {
-        {2, e - 511, true}, {2, e - 510, false}, {1, e - 321, true}, {1, e - 320, false},
-        {1, -10000, false},  // mate-range windows are never cut
+        {2, e - 511, true},  {2, e - 510, false}, {1, e - 321, true},
+        {1, e - 320, false}, {1, -10000, false},  // mate-range windows are never cut
     };
     for (const Case& c : cases) {
         transpositions_clear();
@@ -160,7 +159,7 @@ TEST_F(SearchNodeTest, CheckExtensionNeedsAQueensWorth) {
         const char* fen;
         int stored_depth;
     } cases[] = {
-        {"4k3/8/8/8/8/8/8/4QK2 b - - 0 1", 2},  // queen alone: 950
+        {"4k3/8/8/8/8/8/8/4QK2 b - - 0 1", 2},   // queen alone: 950
         {"4k3/8/8/8/8/8/8/B3RK2 b - - 0 1", 1},  // rook and bishop: 830
     };
     for (const Case& c : cases) {
@@ -242,7 +241,8 @@ TEST_F(SearchNodeTest, TableCutOffsByBound) {
         int16_t stored;
         int alpha, beta, expected;
     } cases[] = {
-        {BOUND_EXACT, 77, -100, 100, 77},   {BOUND_LOWER, 150, -100, 100, 100},
+        {BOUND_EXACT, 77, -100, 100, 77},
+        {BOUND_LOWER, 150, -100, 100, 100},
         {BOUND_UPPER, -150, -100, 100, -100},
     };
     for (const Case& c : cases) {

@@ -49,7 +49,8 @@ TEST_F(SearchOutputTest, BestmoveLine) {
 }
 
 TEST_F(SearchOutputTest, CurrmoveLine) {
-    EXPECT_EQ(captured([] { parsing_printcurrmove(mv("g1f3"), 12, 2); }), "info depth 12 currmove g1f3 currmovenumber 2\n");
+    EXPECT_EQ(captured([] { parsing_printcurrmove(mv("g1f3"), 12, 2); }),
+              "info depth 12 currmove g1f3 currmovenumber 2\n");
     EXPECT_EQ(captured([] { parsing_printcurrmove(0, 1, 255); }), "info depth 1 currmove none currmovenumber 255\n");
     EXPECT_EQ(captured([] { parsing_printcurrmove(mv("h2h1r"), 200, 40); }),
               "info depth 200 currmove h2h1r currmovenumber 40\n");

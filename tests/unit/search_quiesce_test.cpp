@@ -71,8 +71,7 @@ TEST_F(QuiesceTest, EvasionsStayInsideTheWindow) {
     EXPECT_GT(open, -5000);
     EXPECT_LT(open, 0) << "Black is two rooks down";
     EXPECT_EQ(run_quiesce(board, 0, static_cast<int16_t>(open - 1), static_cast<int16_t>(open + 1)), open);
-    EXPECT_EQ(run_quiesce(board, 0, static_cast<int16_t>(open + 100), static_cast<int16_t>(open + 200)),
-              open + 100);
+    EXPECT_EQ(run_quiesce(board, 0, static_cast<int16_t>(open + 100), static_cast<int16_t>(open + 200)), open + 100);
     EXPECT_EQ(run_quiesce(board, 0, -5000, static_cast<int16_t>(open - 100)), open - 100);
 }
 

@@ -20,11 +20,11 @@ constexpr const char* SCHOLAR = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/R
 
 class SearchSuiteTest : public ::testing::Test {
   protected:
-      void SetUp() override {
-          transpositions_set_hash_size(1);
-          async_is_stop_command_given.store(false);
-          testsuite::total = testsuite::success = testsuite::fail = 0;
-      }
+    void SetUp() override {
+        transpositions_set_hash_size(1);
+        async_is_stop_command_given.store(false);
+        testsuite::total = testsuite::success = testsuite::fail = 0;
+    }
 };
 
 TEST_F(SearchSuiteTest, SetsOutsideOneToFourRunNothing) {

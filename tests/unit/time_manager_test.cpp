@@ -45,7 +45,7 @@ constexpr const char* PHASE_19 = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KB1R w 
 constexpr const char* ONE_LEGAL_MOVE = "k7/8/8/8/8/8/1r6/K7 w - - 0 1";
 
 class TimeManagerTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { transpositions_set_hash_size(1); }
     void TearDown() override {
         time_management::configured_overhead = 0;
@@ -135,7 +135,8 @@ TEST_F(TimeManagerTest, PonderhitBudget) {
     };
     // clang-format on
     for (const Case& c : cases)
-        EXPECT_EQ(time_management_ponderhit_budget(c.allotted, c.elapsed), c.expected) << c.allotted << " " << c.elapsed;
+        EXPECT_EQ(time_management_ponderhit_budget(c.allotted, c.elapsed), c.expected)
+            << c.allotted << " " << c.elapsed;
 }
 
 TEST_F(TimeManagerTest, RealJitterStaysInsideTheWorkedExampleBounds) {

@@ -79,8 +79,19 @@ TEST_F(TranspositionTest, NaturalSlotIsTheKeyModuloTheSize) {
     for (const long mib : {1L, 2L, 3L, 7L, 24L, 100L}) {
         transpositions_set_hash_size(mib);
         const uint64_t n = static_cast<uint64_t>(size);
-        std::vector<uint64_t> keys = {0, 1, 0xFFFF, 0x10000, UINT64_MAX, UINT64_MAX - 0xFFFF, 1ull << 63,
-                                      (1ull << 63) - 1, n, n - 1, n + 1, (UINT64_MAX / n) * n, (UINT64_MAX / n) * n - 1};
+        std::vector<uint64_t> keys = {0,
+                                      1,
+                                      0xFFFF,
+                                      0x10000,
+                                      UINT64_MAX,
+                                      UINT64_MAX - 0xFFFF,
+                                      1ull << 63,
+                                      (1ull << 63) - 1,
+                                      n,
+                                      n - 1,
+                                      n + 1,
+                                      (UINT64_MAX / n) * n,
+                                      (UINT64_MAX / n) * n - 1};
         for (int i = 0; i < 200; ++i) keys.push_back(rng());
         for (const uint64_t key : keys) {
             transpositions_put(key, 1, 0, 0, BOUND_EXACT);
@@ -288,11 +299,14 @@ TEST_F(TranspositionTest, OneSlotLines) {
         std::function<void()> before;
         std::string line;
     } cases[] = {
-        {5, [] {}, "[ A N | i:      5 | nat:      5 | age:      12 | d:  9 |  | hash:               458757] e7e8n eval -35\n"},
-        {6, [] {}, "[ A   | i:      6 | nat:      5 | age:      12 | d: 14 |  | hash:               524293] e2e4 eval 120\n"},
+        {5, [] {},
+         "[ A N | i:      5 | nat:      5 | age:      12 | d:  9 |  | hash:               458757] e7e8n eval -35\n"},
+        {6, [] {},
+         "[ A   | i:      6 | nat:      5 | age:      12 | d: 14 |  | hash:               524293] e2e4 eval 120\n"},
         {5, [] { array[5].age = 0; },
          "[ O   | i:      5 | nat:      5 | age:       0 | d:  9 |  | hash:               458757] e7e8n eval -35\n"},
-        {100, [] {}, "[     | i:    100 | nat:      0 | age:       0 | d:  0 |  | hash:                    0] a1a1 eval 0\n"},
+        {100, [] {},
+         "[     | i:    100 | nat:      0 | age:       0 | d:  0 |  | hash:                    0] a1a1 eval 0\n"},
         {SLOTS, [] {}, ""},
         {-1, [] {}, ""},
     };
@@ -329,8 +343,8 @@ TEST_F(TranspositionTest, NineSlotDisplayCentresOnTheProbedSlotPlusOffset) {
         {key_at(n, 1), LONG_MAX, n - 1},
     };
     for (const Case& c : cases) {
-        const std::vector<std::string> lines =
-            lines_of(captured([&] { transpositions_print_bucket(c.key, c.offset); }));
+        const std::vector<std::string> lines = lines_of(
+            captured([&] { transpositions_print_bucket(c.key, c.offset); }));
         ASSERT_EQ(lines.size(), 11u);
         EXPECT_EQ(lines[4], "*");
         EXPECT_EQ(lines[6], "*");
@@ -444,7 +458,7 @@ TEST_F(TtCommandTest, PrintCountIsCappedAtTheTableSize) {
         std::vector<std::string> words;
         size_t lines;
     } cases[] = {
-        {{"print", "3"}, 3},     {{"print"}, SLOTS},        {{"print", "0"}, SLOTS},
+        {{"print", "3"}, 3},         {{"print"}, SLOTS},   {{"print", "0"}, SLOTS},
         {{"print", "70000"}, SLOTS}, {{"print", "-2"}, 0}, {{"printx", "1"}, 1},
     };
     for (const Case& c : cases) {
