@@ -1,6 +1,6 @@
 # make build     - Release engine alone, as build/talvik (needs only a C++20 compiler and CMake)
 # make run       - make build, then the engine at its UCI prompt
-# make test      - builds and runs every test (Release, clang, ASan+UBSan, TSan, games, install,
+# make test      - checks the formatting, builds and runs every test (Release, clang, ASan+UBSan, TSan, games, install,
 #                  Windows x86-64 under Wine, Linux aarch64 under QEMU)
 # make bench     - benchmarks (Release, build/)
 # make windows   - Windows x86-64 engine, as build-windows/talvik.exe (needs mingw-w64)
@@ -29,7 +29,7 @@ TALVIK_BINARY ?= build/talvik
 TEST_OPTIONS = -DTALVIK_BUILD_TESTS=ON -DTALVIK_WERROR=ON
 
 .NOTPARALLEL:
-.PHONY: build run test test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 \
+.PHONY: build run test test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 \
 	build-test bench install install-files uninstall fuzz windows arm64 clean
 
 build:
@@ -39,7 +39,11 @@ build:
 run: build
 	./build/talvik
 
-test: test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64
+test: test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64
+
+# Every tracked C++ file as clang-format 14 lays it out (installed when missing).
+test-format:
+	bash tests/format/check_format.sh
 
 build-test:
 	$(CMAKE) -S . -B build-test -DCMAKE_BUILD_TYPE=Release $(TEST_OPTIONS)
