@@ -10,8 +10,10 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include <timeapi.h>
+// windows.h first: timeapi.h builds on its types.
 #include <windows.h>
+
+#include <timeapi.h>
 
 namespace {
 // The scheduler tick is about 15.6 ms by default: a short budget or the stop
