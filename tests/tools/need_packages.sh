@@ -22,8 +22,13 @@ done
 echo "installing ${missing_packages[*]} for ${missing_commands[*]}"
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-if ! { "${sudo_cmd[@]}" apt-get update -qq &&
-       DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+# Several make targets may install at once: one apt run at a time, each
+# waiting for dpkg's own lock rather than failing on it.
+exec 9>"${TMPDIR:-/tmp}/talvik-apt.lock"
+flock 9
+apt_options=(-o DPkg::Lock::Timeout=900)
+if ! { "${sudo_cmd[@]}" apt-get "${apt_options[@]}" update -qq &&
+       DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get "${apt_options[@]}" install -y -qq --no-install-recommends \
            "${missing_packages[@]}" >/dev/null; }; then
     echo "could not install the Debian packages ${missing_packages[*]}: install them and run again" >&2
     exit 1
