@@ -27,6 +27,10 @@ INSTALL ?= install
 # The engine that make install copies; make test installs the one of build-test/.
 TALVIK_BINARY ?= build/talvik
 TEST_OPTIONS = -DTALVIK_BUILD_TESTS=ON -DTALVIK_WERROR=ON
+# What the test builds need, installed by tests/tools/need_packages.sh when missing.
+NEED = bash tests/tools/need_packages.sh
+TEST_PACKAGES = /usr/include/gtest/gtest.h=libgtest-dev /usr/src/googletest=googletest python3=python3
+NODE_PACKAGES = node=nodejs npm=npm
 
 .NOTPARALLEL:
 .PHONY: build run test test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 \
@@ -46,6 +50,7 @@ test-format:
 	bash tests/format/check_format.sh
 
 build-test:
+	$(NEED) $(TEST_PACKAGES) valgrind=valgrind
 	$(CMAKE) -S . -B build-test -DCMAKE_BUILD_TYPE=Release $(TEST_OPTIONS)
 	$(CMAKE) --build build-test -j $(JOBS)
 
@@ -54,29 +59,32 @@ test-release: build-test
 
 # Another compiler's warnings and code generation: the engine and the unit tests.
 test-clang:
-	bash tests/tools/need_packages.sh clang++=clang
+	$(NEED) $(TEST_PACKAGES) clang++=clang
 	$(CMAKE) -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ $(TEST_OPTIONS)
 	$(CMAKE) --build build-clang -j $(JOBS) --target talvik talvik_unit_tests
 	cd build-clang && ctest --output-on-failure -j $(JOBS) -L unit
 
 test-asan:
+	$(NEED) $(TEST_PACKAGES)
 	$(CMAKE) -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVIK_SANITIZE=address,undefined $(TEST_OPTIONS)
 	$(CMAKE) --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
 
 test-tsan:
+	$(NEED) $(TEST_PACKAGES) $(NODE_PACKAGES)
 	$(CMAKE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVIK_SANITIZE=thread $(TEST_OPTIONS)
 	$(CMAKE) --build build-tsan -j $(JOBS)
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L threads
-	cd tests/e2e && npm ci --no-audit --no-fund --silent && TSAN_OPTIONS=halt_on_error=1 node run_games.js ../../build-tsan/talvik --quick
+	cd tests/e2e && npm ci --no-audit --no-fund && TSAN_OPTIONS=halt_on_error=1 node run_games.js ../../build-tsan/talvik --quick
 
 test-e2e: build-test
-	cd tests/e2e && npm ci --no-audit --no-fund --silent && node run_games.js ../../build-test/talvik
+	$(NEED) $(NODE_PACKAGES)
+	cd tests/e2e && npm ci --no-audit --no-fund && node run_games.js ../../build-test/talvik
 
 # make install and make uninstall into a scratch DESTDIR, and the manual page through groff.
 test-install: build-test
-	bash tests/tools/need_packages.sh groff=groff-base
+	$(NEED) groff=groff-base
 	bash tests/install/check_install.sh build-test/talvik
 
 # The cross targets' unit tests under their emulator, and their output

@@ -18,7 +18,7 @@ case "$target" in
   windows)
     toolchain=cmake/mingw-w64.cmake
     # The wine package alone brings no 64-bit loader: wine64 does.
-    tools=(x86_64-w64-mingw32-g++-posix=g++-mingw-w64-x86-64 wine=wine /usr/lib/wine/wine64=wine64)
+    tools=(x86_64-w64-mingw32-g++-posix=g++-mingw-w64-x86-64 wine=wine /usr/lib/wine/wine64=wine64 node=nodejs npm=npm)
     ;;
   arm64)
     toolchain=cmake/aarch64-linux-gnu.cmake
@@ -32,7 +32,7 @@ esac
 build="$root/build-$target-test"
 
 # Fails, naming the packages, when they are missing and cannot be installed.
-bash tests/tools/need_packages.sh "${tools[@]}"
+bash tests/tools/need_packages.sh "${tools[@]}" /usr/src/googletest=googletest python3=python3
 [ -x "$native" ] || { echo "no native engine at $native" >&2; exit 1; }
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
@@ -56,7 +56,7 @@ if [ "$target" = windows ]; then
   wineserver --persistent </dev/null >/dev/null 2>&1
   wineboot </dev/null >/dev/null 2>&1
   trap 'wineserver --kill || true' EXIT
-  (cd tests/e2e && npm ci --no-audit --no-fund --silent)
+  (cd tests/e2e && npm ci --no-audit --no-fund)
 fi
 
 cd "$build"
