@@ -102,23 +102,28 @@ void transpositions_free() {
     size = 0;
 }
 
-void transpositions_set_hash_size(int64_t mib) {
+uint64_t transpositions_table_bytes(int32_t mib, uint64_t address_space) {
+    const uint64_t bytes = static_cast<uint64_t>(mib) * ENTRIES_PER_MIB * sizeof(TranspositionEntry);
+    return bytes <= address_space ? bytes : 0;
+}
+
+bool transpositions_set_hash_size(int64_t mib, uint64_t address_space) {
     // The option is a 32-bit value; the messages show its unsigned reading.
     const int32_t value = static_cast<int32_t>(mib);
     const unsigned long shown = static_cast<uint32_t>(value);
     require(value <= HASH_MIB_MAX, "hash size was too big %lu vs max %d\n", shown, HASH_MIB_MAX);
     require(value > 0, "hash size was too small %lu vs min %d\n", shown, HASH_MIB_MIN);
 
+    // A size that the address space cannot hold would wrap in size_t to a
+    // smaller block than the slots the table goes on to index.
+    if (transpositions_table_bytes(value, address_space) == 0) return false;
     const int32_t entries = value * ENTRIES_PER_MIB;
     // The new table comes first, so a failed allocation leaves the old one
     // (and its results) in place.
     TranspositionEntry* table = allocate_table(entries);
-    if (table == nullptr) {
-        std::printf("info string hash size %d MiB could not be allocated\n", value);
-        std::fflush(stdout);
-        return;
-    }
+    if (table == nullptr) return false;
     install_table(table, entries);
+    return true;
 }
 
 void transpositions_clear() {

@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide transposition table: open addressing over a 16-slot
 // window plus an overflow slot, with ages and a periodic ageing pass.
+#include <cstddef>
 #include <cstdint>
 
 struct TranspositionEntry {
@@ -32,9 +33,14 @@ inline constexpr long TT_DEFAULT_MIB = 128;
 bool transpositions_init();
 // Releases the table at exit.
 void transpositions_free();
-// Range-checked resize for the Hash option (fatal outside 1 .. 32766). When
-// the new table cannot be allocated, reports it and keeps the old one.
-void transpositions_set_hash_size(int64_t mib);
+// Bytes of a table of mib MiB, reckoned in 64 bits; 0 when they do not fit
+// an address space whose largest size is address_space (a 32-bit target's
+// size_t cannot hold a table of 4096 MiB or more).
+uint64_t transpositions_table_bytes(int32_t mib, uint64_t address_space = SIZE_MAX);
+// Range-checked resize for the Hash option (fatal outside 1 .. 32766). False,
+// with the old table kept as it was, when the new table cannot be had: its
+// size does not fit address_space or the system refuses the memory.
+bool transpositions_set_hash_size(int64_t mib, uint64_t address_space = SIZE_MAX);
 void transpositions_clear();
 // Number of slots of the table.
 int32_t transpositions_size();

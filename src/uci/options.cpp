@@ -39,7 +39,12 @@ void set_one_word_option(const char* option, const char* value) {
     } else if (word_is(option, "Hash")) {
         // The table is replaced whole; the search must not be probing it.
         search_stop_and_wait();
-        transpositions_set_hash_size(number(value));
+        const int64_t mib = number(value);
+        if (!transpositions_set_hash_size(mib)) {
+            // The old table stays; the value was in range, so play goes on.
+            std::printf("info string hash size %d MiB could not be allocated\n", static_cast<int32_t>(mib));
+            std::fflush(stdout);
+        }
     } else if (word_is(option, "Ponder")) {
         time_management::is_ponder_enabled.exchange(word_is(value, "true"));
     } else if (word_is(option, "OwnBook")) {

@@ -398,6 +398,13 @@ bool address_space_limit_holds() {
     setrlimit(RLIMIT_AS, &saved);
     return read_back;
 }
+
+// "setoption name Hash value <mib>", through the option handler that reports a failure.
+void set_hash_option(const char* mib) {
+    std::string words[] = {"name", "Hash", "value", mib};
+    char* argv[] = {words[0].data(), words[1].data(), words[2].data(), words[3].data()};
+    uci_cmd_setoption(4, argv);
+}
 #endif
 
 TEST(TranspositionDeathTest, FailedAllocationKeepsTheOldTable) {
@@ -419,12 +426,41 @@ TEST(TranspositionDeathTest, FailedAllocationKeepsTheOldTable) {
             rlimit limit{};
             limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (256L << 20);
             if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::exit(3);
-            transpositions_set_hash_size(4096);
+            set_hash_option("4096");
             const TranspositionEntry* e = transpositions_probe(key_at(77, 1));
             std::exit(size == SLOTS && maintenance_freq == 2730 && e != nullptr && e->score == 55 ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "^info string hash size 4096 MiB could not be allocated\n$");
 #endif
+}
+
+// A 32-bit target's size_t holds at most 4 GiB - 1 bytes: Hash 4096 would
+// wrap to a table of 0 bytes and larger values to a table smaller than its
+// slots. Such a size is refused like a failed allocation, and the old table
+// stays with its results.
+TEST_F(TranspositionTest, TableBeyondTheAddressSpaceIsRefused) {
+    constexpr uint64_t SPACE_32 = UINT32_MAX;
+    EXPECT_EQ(transpositions_table_bytes(4095, SPACE_32), 4095ull << 20);
+    for (const int32_t mib : {4096, 4097, 8192, 32766}) {
+        EXPECT_EQ(transpositions_table_bytes(mib, SPACE_32), 0u) << "Hash " << mib;
+        EXPECT_EQ(transpositions_table_bytes(mib, UINT64_MAX), static_cast<uint64_t>(mib) << 20) << "Hash " << mib;
+    }
+
+    transpositions_put(key_at(77, 1), 8, 55, 0, BOUND_EXACT);
+    const TranspositionEntry* before = array;
+    for (const int64_t mib : {4096L, 4097L, 32766L}) {
+        EXPECT_FALSE(transpositions_set_hash_size(mib, SPACE_32)) << "Hash " << mib;
+        EXPECT_EQ(array, before);
+        EXPECT_EQ(size, SLOTS);
+        EXPECT_EQ(maintenance_freq, 2730);
+    }
+    const TranspositionEntry* e = transpositions_probe(key_at(77, 1));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->score, 55);
+
+    // What fits is built as ever.
+    EXPECT_TRUE(transpositions_set_hash_size(2, SPACE_32));
+    EXPECT_EQ(size, 2 * SLOTS);
 }
 
 // The "tt" command on a small table, with the current position set up.
