@@ -1,11 +1,18 @@
 #include "search/movepick.h"
 
+#include <cstring>
+
 #include "search/ordering_terms.h"
 
 // Indexed by the Board's history_index, so a killer found at one point of a
 // game is offered again to every later search passing the same ring index.
 uint16_t movepick_killer1[256];
 uint16_t movepick_killer2[256];
+
+void movepick_clear_killers() {
+    std::memset(movepick_killer1, 0, sizeof movepick_killer1);
+    std::memset(movepick_killer2, 0, sizeof movepick_killer2);
+}
 
 namespace {
 // Bonuses on top of the static guess: the table move first, then the

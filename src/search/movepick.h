@@ -8,6 +8,9 @@
 extern uint16_t movepick_killer1[256];
 extern uint16_t movepick_killer2[256];
 
+// Forgets every killer.
+void movepick_clear_killers();
+
 // Fills the ordering score of the first count entries; c is the side to move.
 template <color c>
 void movepick_annotate_list(const Board* board, MoveListEntry* list, uint8_t count, uint16_t tt_move);

@@ -152,6 +152,8 @@ void time_management_set_overhead(int64_t value) {
     configured_overhead.exchange(overhead);
 }
 
+void time_management_set_ponder(bool on) { is_ponder_enabled.exchange(on); }
+
 void time_management_clear_clock() {
     time_manage_state.exchange(0);
     allotted_time.exchange(-1);

@@ -24,7 +24,7 @@ extern std::atomic<int32_t> start;
 // search runs (a ponder search runs with 0 until "ponderhit").
 extern std::atomic<uint64_t> time_manage_state;
 
-// The Ponder option, written by "setoption".
+// The Ponder option; set through time_management_set_ponder.
 extern std::atomic<bool> is_ponder_enabled;
 }  // namespace time_management
 
@@ -40,6 +40,8 @@ int32_t time_management_budget(const Board* board, char** arguments, int n, int 
 int32_t time_management_ponderhit_budget(int32_t allotted, int32_t elapsed);
 // Range-checked setter for Move Overhead (fatal outside 0 .. 50000).
 void time_management_set_overhead(int64_t value);
+// The Ponder option.
+void time_management_set_ponder(bool on);
 // Arms the stop timer for the search of the position with the given key.
 void time_management_trigger_timer(int32_t time, uint64_t key);
 // Back to idle: no timed search, no budget, no start.

@@ -46,7 +46,7 @@ void set_one_word_option(const char* option, const char* value) {
             std::fflush(stdout);
         }
     } else if (word_is(option, "Ponder")) {
-        time_management::is_ponder_enabled.exchange(word_is(value, "true"));
+        time_management_set_ponder(word_is(value, "true"));
     } else if (word_is(option, "OwnBook")) {
         opening_book_set_enabled(word_is(value, "true"));
     } else {

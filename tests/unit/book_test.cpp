@@ -14,6 +14,7 @@
 #include "opening/book.h"
 
 #include "fatal_exit.h"
+#include "state_guard.h"
 
 namespace {
 
@@ -79,10 +80,7 @@ int used_slots() {
     return used;
 }
 
-class BookTest : public ::testing::Test {
-  protected:
-    void TearDown() override { opening_book_set_enabled(false); }
-};
+using BookTest = GuardedTest;
 
 TEST_F(BookTest, BuiltTableHoldsEveryLineInOrder) {
     opening_book_set_enabled(true);

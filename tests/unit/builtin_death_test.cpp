@@ -10,15 +10,13 @@
 #include "opening/book.h"
 
 #include "fatal_exit.h"
+#include "state_guard.h"
 
 namespace {
 
 constexpr const char* END = nullptr;
 
-class BuiltinDeathTest : public ::testing::Test {
-  protected:
-    void TearDown() override { opening_book_set_enabled(false); }
-};
+using BuiltinDeathTest = GuardedTest;
 
 // Each move of a line is tested on the position the earlier moves left, so
 // a move legal at the start is refused once its pawn has gone.

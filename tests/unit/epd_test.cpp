@@ -10,17 +10,11 @@
 #include "uci/epd.h"
 
 #include "captured_output.h"
+#include "state_guard.h"
 
 namespace {
 
-class EpdTest : public ::testing::Test {
-  protected:
-    void SetUp() override { transpositions_set_hash_size(1); }
-    void TearDown() override {
-        search_stop_and_wait();
-        timers_cancel_all();
-    }
-};
+using EpdTest = GuardedTest;
 
 // A mate in one: the search stops as soon as it finds it, whatever the time.
 constexpr const char* MATE_LINE = "6k1/5ppp/8/8/8/8/8/R5K1 w - - bm Ra8#; id \"back rank mate\";";

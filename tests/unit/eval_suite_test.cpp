@@ -14,16 +14,11 @@
 
 #include "captured_output.h"
 #include "fatal_exit.h"
+#include "state_guard.h"
 
 namespace {
 
-class EvalSuiteTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        testsuite::total = testsuite::success = testsuite::fail = 0;
-        eval_total_distance = 0;
-    }
-};
+using EvalSuiteTest = GuardedTest;
 
 std::string run_one(const char* label, const char* fen, int16_t lower, int16_t upper) {
     return captured([&] { test_eval(label, fen, lower, upper); });

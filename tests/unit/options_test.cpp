@@ -12,6 +12,7 @@
 
 #include "captured_output.h"
 #include "fatal_exit.h"
+#include "state_guard.h"
 
 namespace {
 
@@ -27,15 +28,7 @@ std::string setoption_output(const std::vector<const char*>& tokens) {
     return captured([&] { setoption(tokens); });
 }
 
-class OptionsTest : public ::testing::Test {
-  protected:
-    void TearDown() override {
-        configured_contempt = 0;
-        time_management::configured_overhead = 0;
-        time_management::is_ponder_enabled = false;
-        opening_book_set_enabled(false);
-    }
-};
+using OptionsTest = GuardedTest;
 
 TEST_F(OptionsTest, ContemptBounds) {
     setoption({"name", "Contempt", "value", "-250"});

@@ -13,6 +13,7 @@
 
 #include "captured_output.h"
 #include "fatal_exit.h"
+#include "state_guard.h"
 
 namespace {
 // "<digits>.<three digits>s\n", the suites' way of printing seconds.
@@ -65,10 +66,7 @@ constexpr PerftCase CASES[] = {
     {"xray", "5nkb/5p1p/Q2B2p1/8/P7/5BKP/6P1/6q1 w - - 4 33", {35, 1024, 31389, 934526}},
 };
 
-class PerftSuiteTest : public ::testing::Test {
-  protected:
-    void SetUp() override { testsuite::total = testsuite::success = testsuite::fail = 0; }
-};
+using PerftSuiteTest = GuardedTest;
 
 TEST_F(PerftSuiteTest, EveryPositionPassesItsShallowDepths) {
     const int budget = sanitized() ? 200000 : 2500000;

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <thread>
 
@@ -14,20 +13,10 @@
 #include "search/transposition.h"
 
 #include "captured_output.h"
+#include "state_guard.h"
 
 namespace {
-class SearchAsyncTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        transpositions_set_hash_size(1);
-        std::memset(movepick_killer1, 0, sizeof movepick_killer1);
-        std::memset(movepick_killer2, 0, sizeof movepick_killer2);
-    }
-    void TearDown() override {
-        search_stop_and_wait();
-        timers_cancel_all();
-    }
-};
+using SearchAsyncTest = GuardedTest;
 
 // Polls until done() holds; the test's own deadline is the test runner's.
 template <typename F>
@@ -59,9 +48,7 @@ TEST_F(SearchAsyncTest, DepthSearchAnswersThroughTheFuture) {
     EXPECT_FALSE(async_is_currently_searching.load());
     EXPECT_FALSE(async_is_stop_command_given.load());
 
-    transpositions_clear();
-    std::memset(movepick_killer1, 0, sizeof movepick_killer1);
-    std::memset(movepick_killer2, 0, sizeof movepick_killer2);
+    state_guard_reset();
     const Board same = parsing_from_fen(MIDDLE_GAME);
     EXPECT_EQ(answer, search_iterative(&same, 4, false));
 }

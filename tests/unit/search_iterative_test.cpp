@@ -15,22 +15,10 @@
 #include "time_management/time_manager.h"
 
 #include "captured_output.h"
+#include "state_guard.h"
 
 namespace {
-class IterativeTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        transpositions_set_hash_size(1);
-        std::memset(movepick_killer1, 0, sizeof movepick_killer1);
-        std::memset(movepick_killer2, 0, sizeof movepick_killer2);
-        async_is_stop_command_given = false;
-        async_is_currently_searching = false;
-    }
-    void TearDown() override {
-        async_is_stop_command_given = false;
-        time_management_clear_clock();
-    }
-};
+using IterativeTest = GuardedTest;
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -146,9 +134,7 @@ TEST_F(IterativeTest, QuietFormPrintsNothingAndAgrees) {
     Move quiet = 0;
     EXPECT_EQ(captured([&] { quiet = search_iterative(&board, 5, false); }), "");
 
-    transpositions_clear();
-    std::memset(movepick_killer1, 0, sizeof movepick_killer1);
-    std::memset(movepick_killer2, 0, sizeof movepick_killer2);
+    state_guard_reset();
     const Searched verbose = search(MIDDLE_GAME, 5);
     EXPECT_EQ(verbose.move, quiet);
     EXPECT_NE(quiet, 0);
@@ -169,7 +155,7 @@ TEST_F(IterativeTest, SearchStoresTheRootAndLeavesTheCallersBoard) {
 }
 
 TEST_F(IterativeTest, StopRequestStillCompletesTheFirstIteration) {
-    async_is_stop_command_given = true;
+    search_async_stop();
     async_is_currently_searching = true;
     const Searched s = search(MIDDLE_GAME, 8);
     ASSERT_EQ(s.lines.size(), 2u);
@@ -255,9 +241,7 @@ TEST_F(IterativeTest, ReporterGetsEachIterationThenTheAnswerAfterTheFlagsAreClea
     // The printing reporter shows the same iterations, and the ponder move.
     const std::vector<IterationReport> quiet = recorded.iterations;
     const Move ponder = recorded.ponder;
-    transpositions_clear();
-    std::memset(movepick_killer1, 0, sizeof movepick_killer1);
-    std::memset(movepick_killer2, 0, sizeof movepick_killer2);
+    state_guard_reset();
     const Searched printed = search(MIDDLE_GAME, 4);
     ASSERT_EQ(printed.lines.size(), 5u);
     for (size_t i = 0; i < quiet.size(); ++i) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "captured_output.h"
 #include "random_games.h"
+#include "state_guard.h"
 
 #include "board/fen.h"
 #include "moves/movegen.h"
@@ -17,15 +17,7 @@
 #include "uci/uci.h"
 
 namespace {
-class MovepickTest : public ::testing::Test {
-  protected:
-    void SetUp() override { clear_killers(); }
-    void TearDown() override { clear_killers(); }
-    static void clear_killers() {
-        std::memset(movepick_killer1, 0, sizeof movepick_killer1);
-        std::memset(movepick_killer2, 0, sizeof movepick_killer2);
-    }
-};
+using MovepickTest = GuardedTest;
 
 struct Annotated {
     MoveListEntry list[MOVE_LIST_CAPACITY];

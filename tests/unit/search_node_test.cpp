@@ -12,20 +12,10 @@
 #include "search/search_node.h"
 #include "search/transposition.h"
 
+#include "state_guard.h"
+
 namespace {
-class SearchNodeTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        transpositions_set_hash_size(1);
-        search_root_history_index = 0;
-        configured_contempt = 0;
-        async_is_stop_command_given = false;
-    }
-    void TearDown() override {
-        configured_contempt = 0;
-        async_is_stop_command_given = false;
-    }
-};
+using SearchNodeTest = GuardedTest;
 
 int16_t node(Board& board, int depth, int alpha = -12345, int beta = 12345, bool null_allowed = false) {
     const auto d = static_cast<uint8_t>(depth);
@@ -97,7 +87,7 @@ TEST_F(SearchNodeTest, RepetitionLooksBackTwoToFourteenPliesAroundTheRing) {
 }
 
 TEST_F(SearchNodeTest, DrawScoreFollowsContemptPhaseAndRootSide) {
-    configured_contempt = 100;
+    eval_set_contempt_factor(100);
     // Full material (phase 24), White the root side.
     Board white_to_move = after_moves(START_FEN, {"g1f3", "g8f6", "f3g1", "f6g8"});
     EXPECT_EQ(node(white_to_move, 2), -100) << "a draw is bad for the root side";
@@ -106,14 +96,14 @@ TEST_F(SearchNodeTest, DrawScoreFollowsContemptPhaseAndRootSide) {
     // Queen and two knights: phase 6.
     Board small = after_moves(QUEEN_UP, {"b1c3", "a8b6", "c3b1", "b6a8"});
     EXPECT_EQ(node(small, 2), -25);
-    configured_contempt = -100;
+    eval_set_contempt_factor(-100);
     EXPECT_EQ(node(small, 2), 25);
 
     // Stalemate, Black the root side, phase 4 (a queen): 100 * 4 / 24 = 16.
-    configured_contempt = 100;
+    eval_set_contempt_factor(100);
     Board stalemate = parsing_from_fen("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
     EXPECT_EQ(node(stalemate, 3), -16);
-    configured_contempt = 0;
+    eval_set_contempt_factor(0);
     EXPECT_EQ(node(stalemate, 3), 0);
 }
 
@@ -215,7 +205,7 @@ TEST_F(SearchNodeTest, NullMovePassesAndRestores) {
 
 TEST_F(SearchNodeTest, StopFlagEndsNodesAfterTheirFirstMove) {
     Board board = parsing_from_fen(START_FEN);
-    async_is_stop_command_given = true;
+    search_async_stop();
     EXPECT_EQ(node(board, 3), 0);
     EXPECT_EQ(transpositions_probe(board_hash(&board)), nullptr) << "nothing stored";
 }

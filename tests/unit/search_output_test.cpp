@@ -13,12 +13,10 @@
 #include "uci/output.h"
 
 #include "captured_output.h"
+#include "state_guard.h"
 
 namespace {
-class SearchOutputTest : public ::testing::Test {
-  protected:
-    void SetUp() override { transpositions_set_hash_size(1); }
-};
+using SearchOutputTest = GuardedTest;
 
 Move mv(const char* text) { return parsing_move_from_uci(text); }
 

@@ -8,14 +8,12 @@
 #include "search/quiesce.h"
 #include "search/search_node.h"
 
+#include "state_guard.h"
+
 // The ring index the ply bound counts from (kept by the root search).
 
 namespace {
-class QuiesceTest : public ::testing::Test {
-  protected:
-    void SetUp() override { search_root_history_index = 0; }
-    void TearDown() override { search_root_history_index = 0; }
-};
+using QuiesceTest = GuardedTest;
 
 int16_t run_quiesce(Board& board, uint8_t depth, int16_t alpha, int16_t beta) {
     return board.side_to_move == white ? quiesce<white>(&board, depth, alpha, beta)

@@ -12,25 +12,19 @@
 
 #include "captured_output.h"
 #include "fatal_exit.h"
+#include "state_guard.h"
 
 namespace {
 // "<digits>.<three digits>s\n", the suites' way of printing seconds.
 // White mates at once with Qxf7.
 constexpr const char* SCHOLAR = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4";
 
-class SearchSuiteTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        transpositions_set_hash_size(1);
-        async_is_stop_command_given.store(false);
-        testsuite::total = testsuite::success = testsuite::fail = 0;
-    }
-};
+using SearchSuiteTest = GuardedTest;
 
 TEST_F(SearchSuiteTest, SetsOutsideOneToFourRunNothing) {
     for (int set : {0, 5, -1}) {
         testsuite::total = testsuite::success = testsuite::fail = 7;
-        async_is_stop_command_given.store(true);
+        search_async_stop();
         const std::string out = captured([&] { testsuite_search(set); });
         const std::string tail = "SEARCH TESTS 0/0 \n";
         const size_t at = out.find('\n');

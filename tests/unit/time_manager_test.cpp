@@ -12,6 +12,7 @@
 
 #include "captured_output.h"
 #include "fatal_exit.h"
+#include "state_guard.h"
 
 namespace {
 
@@ -44,15 +45,7 @@ constexpr const char* PHASE_19 = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KB1R w 
 // White's only legal move is Kxb2.
 constexpr const char* ONE_LEGAL_MOVE = "k7/8/8/8/8/8/1r6/K7 w - - 0 1";
 
-class TimeManagerTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { transpositions_set_hash_size(1); }
-    void TearDown() override {
-        time_management::configured_overhead = 0;
-        time_management::is_ponder_enabled = false;
-        time_management_clear_clock();
-    }
-};
+using TimeManagerTest = GuardedTest;
 
 struct BudgetCase {
     const char* name;
@@ -107,8 +100,8 @@ TEST_F(TimeManagerTest, BudgetFormula) {
     for (const BudgetCase& c : BUDGET_CASES) {
         SCOPED_TRACE(c.name);
         Board board = parsing_from_fen(c.fen);
-        time_management::configured_overhead = c.overhead;
-        time_management::is_ponder_enabled = c.ponder_option;
+        time_management_set_overhead(c.overhead);
+        time_management_set_ponder(c.ponder_option);
         jitter_value = c.r;
         jitter_calls = 0;
         Arguments args(c.arguments);
@@ -158,7 +151,7 @@ TEST_F(TimeManagerTest, PonderStartsAnUntimedSearchWithOrWithoutTheOption) {
         int32_t min_budget, max_budget;
     };
     for (const Case& c : {Case{false, 1794, 2652}, Case{true, 2315, 3407}}) {
-        time_management::is_ponder_enabled = c.option;
+        time_management_set_ponder(c.option);
         Board board = parsing_from_fen(START_FEN);
         Arguments args("ponder wtime 100000 btime 100000");
         testing::internal::CaptureStdout();
@@ -180,7 +173,7 @@ TEST_F(TimeManagerTest, PonderStartsAnUntimedSearchWithOrWithoutTheOption) {
 }
 
 TEST_F(TimeManagerTest, PonderhitTurnsThePonderSearchIntoATimedOne) {
-    time_management::is_ponder_enabled = true;
+    time_management_set_ponder(true);
     Board board = parsing_from_fen(START_FEN);
     // A clock this short gives a budget of a few milliseconds.
     Arguments args("ponder wtime 1000 btime 1000");

@@ -21,6 +21,7 @@
 
 #include "captured_output.h"
 #include "fatal_exit.h"
+#include "state_guard.h"
 
 // The table's own slots, read and set directly to build each case.
 using transpositions::array;
@@ -57,10 +58,7 @@ int slot_of_line(const std::string& line) {
     return at == std::string::npos ? -2 : std::atoi(line.c_str() + at + 3);
 }
 
-class TranspositionTest : public ::testing::Test {
-  protected:
-    void SetUp() override { transpositions_set_hash_size(1); }
-};
+using TranspositionTest = GuardedTest;
 
 TEST_F(TranspositionTest, HashOneGivesSmallZeroedTable) {
     EXPECT_EQ(size, SLOTS);
@@ -467,14 +465,14 @@ TEST_F(TranspositionTest, TableBeyondTheAddressSpaceIsRefused) {
 class TtCommandTest : public TranspositionTest {
   protected:
     void SetUp() override {
-        TranspositionTest::SetUp();
+        GuardedTest::SetUp();
         board = parsing_from_fen(START_FEN);
         saved = curr_board;
         curr_board = &board;
     }
     void TearDown() override {
         curr_board = saved;
-        async_is_currently_searching.store(false);
+        GuardedTest::TearDown();
     }
     static std::string tt(std::vector<std::string> words) {
         std::vector<char*> argv;
