@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <list>
 #include <mutex>
 #include <thread>
 
 #include "search/iterative.h"
+#include "search/timers.h"
 #include "time_management/immediate.h"
 #include "time_management/time_manager.h"
 
@@ -25,22 +25,6 @@ std::atomic<bool> search_is_holding{false};
 std::mutex stop_mutex;
 std::condition_variable stop_cv;
 
-struct Timer {
-    std::thread thread;
-    bool done = false;  // guarded by the registry's mutex
-};
-
-// Pending timers. Cancelling bumps the generation: a timer whose generation
-// is no longer current wakes up and returns without running its action.
-struct TimerRegistry {
-    std::mutex mutex;
-    std::condition_variable cv;
-    uint64_t generation = 0;
-    std::list<Timer> timers;
-    ~TimerRegistry() { timers_cancel_all(); }
-};
-TimerRegistry registry;
-
 // The thread of the last search started. Only the command thread starts,
 // joins or replaces it.
 struct SearchThread {
@@ -54,20 +38,7 @@ struct SearchThread {
         }
     }
 };
-// Declared after the timer registry: its destructor joins a search whose
-// end still cancels timers.
 SearchThread current_search;
-
-// Sleeps ms milliseconds (not at all when ms <= 0); false when the timers of
-// that generation were cancelled meanwhile.
-bool sleep_unless_cancelled(int64_t ms, uint64_t generation) {
-    std::unique_lock lock(registry.mutex);
-    if (ms > 0) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        registry.cv.wait_until(lock, deadline, [generation] { return registry.generation != generation; });
-    }
-    return registry.generation == generation;
-}
 
 MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, SearchHold hold, bool timed, int64_t ms) {
     if (async_is_currently_searching.load()) return move_now(0);
@@ -153,56 +124,4 @@ void search_hold_until_stopped() {
         stop_cv.wait_for(lock, std::chrono::milliseconds(5));
     }
     search_is_holding.store(false);
-}
-
-void stopwatch_sleep(int64_t ms, const std::function<void()>& action) {
-    uint64_t generation;
-    {
-        std::lock_guard lock(registry.mutex);
-        generation = registry.generation;
-    }
-    if (sleep_unless_cancelled(ms, generation)) action();
-}
-
-void timer_start(int64_t ms, std::function<void()> action) {
-    std::lock_guard lock(registry.mutex);
-    // Reap the timers that have fired; their threads are finishing.
-    for (auto it = registry.timers.begin(); it != registry.timers.end();) {
-        if (it->done) {
-            it->thread.join();
-            it = registry.timers.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    Timer& timer = registry.timers.emplace_back();
-    const uint64_t generation = registry.generation;
-    timer.thread = std::thread([&timer, ms, generation, action = std::move(action)] {
-        if (sleep_unless_cancelled(ms, generation)) action();
-        std::lock_guard done_lock(registry.mutex);
-        timer.done = true;
-    });
-}
-
-void timers_cancel_all() {
-    std::list<Timer> cancelled;
-    {
-        std::lock_guard lock(registry.mutex);
-        ++registry.generation;
-        cancelled.splice(cancelled.end(), registry.timers);
-    }
-    registry.cv.notify_all();
-    const std::thread::id self = std::this_thread::get_id();
-    for (auto it = cancelled.begin(); it != cancelled.end();) {
-        if (it->thread.get_id() == self) {
-            // A timer's own action cancelling the timers: its node must
-            // outlive it, so it goes back to be reaped later.
-            auto own = it++;
-            std::lock_guard lock(registry.mutex);
-            registry.timers.splice(registry.timers.end(), cancelled, own);
-        } else {
-            it->thread.join();
-            ++it;
-        }
-    }
 }

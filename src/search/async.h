@@ -1,7 +1,6 @@
 #pragma once
 // Searches on their own thread, the stop flag, fixed-time searches.
 #include <cstdint>
-#include <functional>
 #include <future>
 
 #include "board/board.h"
@@ -40,11 +39,3 @@ bool search_release_if_finished();
 
 // Blocks the search thread until the stop flag is set (or a clock is armed).
 void search_hold_until_stopped();
-
-// Sleeps ms milliseconds unless cancelled, then calls action. Timers belong
-// to the search they were armed for and are cancelled when it ends.
-void stopwatch_sleep(int64_t ms, const std::function<void()>& action);
-// Starts a cancellable timer thread running stopwatch_sleep(ms, action).
-void timer_start(int64_t ms, std::function<void()> action);
-// Wakes every pending timer without running its action and waits for the threads.
-void timers_cancel_all();

@@ -7,6 +7,7 @@
 #include "search/movepick.h"
 #include "search/search_node.h"
 #include "search/search_rules.h"
+#include "search/timers.h"
 #include "search/transposition.h"
 #include "time_management/time_manager.h"
 

@@ -7,6 +7,7 @@
 #include "board/require.h"
 #include "board/wall_clock.h"
 #include "search/reporter.h"
+#include "search/timers.h"
 #include "search/transposition.h"
 #include "time_management/immediate.h"
 

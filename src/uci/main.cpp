@@ -9,6 +9,7 @@
 #include "moves/attacks.h"
 #include "opening/book.h"
 #include "search/async.h"
+#include "search/timers.h"
 #include "search/transposition.h"
 #include "uci/epd.h"
 #include "uci/process_setup.h"

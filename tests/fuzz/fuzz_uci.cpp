@@ -44,6 +44,7 @@
 #include "eval/evaluate.h"
 #include "opening/book.h"
 #include "search/async.h"
+#include "search/timers.h"
 #include "search/transposition.h"
 #include "time_management/time_manager.h"
 #include "uci/uci.h"

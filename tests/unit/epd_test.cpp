@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "search/async.h"
+#include "search/timers.h"
 #include "search/transposition.h"
 #include "uci/epd.h"
 

@@ -10,6 +10,7 @@
 #include "search/async.h"
 #include "search/iterative.h"
 #include "search/movepick.h"
+#include "search/timers.h"
 #include "search/transposition.h"
 
 #include "captured_output.h"
