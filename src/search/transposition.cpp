@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/piece_letters.h"
 #include "board/require.h"
 #include "search/table_memory.h"
 
@@ -46,24 +45,6 @@ inline uint32_t ring_next(uint32_t slot, uint32_t steps) {
     return s >= static_cast<uint32_t>(size) ? s - static_cast<uint32_t>(size) : s;
 }
 
-// Any slot number, however far outside the table, taken onto the ring.
-inline uint32_t ring_wrap(long long slot) {
-    long long s = slot % size;
-    if (s < 0) s += size;
-    return static_cast<uint32_t>(s);
-}
-
-// The slot a probe for key ends on: the one holding the key, else the
-// first free slot of the window, else the overflow slot. Touches no age.
-uint32_t probe_slot(uint64_t key) {
-    const uint32_t natural = natural_slot(key);
-    for (uint32_t i = 0; i < WINDOW; ++i) {
-        const uint32_t s = ring_next(natural, i);
-        if (array[s].key == key || array[s].age == 0) return s;
-    }
-    return ring_next(natural, WINDOW);
-}
-
 TranspositionEntry* allocate_table(int32_t entries) {
     return static_cast<TranspositionEntry*>(
         table_memory_allocate(static_cast<size_t>(entries) * sizeof(TranspositionEntry)));
@@ -85,6 +66,19 @@ void install_table(TranspositionEntry* table, int32_t entries) {
 }  // namespace
 
 int32_t transpositions_size() { return size; }
+
+TranspositionView transpositions_view() { return TranspositionView{array, size}; }
+
+uint32_t transpositions_natural_slot(uint64_t key) { return natural_slot(key); }
+
+uint32_t transpositions_probe_slot(uint64_t key) {
+    const uint32_t natural = natural_slot(key);
+    for (uint32_t i = 0; i < WINDOW; ++i) {
+        const uint32_t s = ring_next(natural, i);
+        if (array[s].key == key || array[s].age == 0) return s;
+    }
+    return ring_next(natural, WINDOW);
+}
 
 void transpositions_prefetch(uint64_t key) { __builtin_prefetch(&array[natural_slot(key)]); }
 
@@ -197,66 +191,4 @@ void transpositions_maintenance() {
     }
     put_counter = 0;
     put_collisions = 0;
-}
-
-void transpositions_status() {
-    long long used = 0;
-    long long at_natural = 0;
-    long long distance_sum = 0;
-    long long distance_max = 0;
-    long long age_sum = 0;
-    for (int32_t i = 0; i < size; ++i) {
-        const TranspositionEntry& e = array[i];
-        if (e.age == 0) continue;
-        ++used;
-        age_sum += e.age;
-        const long long natural = natural_slot(e.key);
-        if (natural == i) {
-            ++at_natural;
-            continue;
-        }
-        const long long distance = ring_wrap(i - natural);
-        distance_sum += distance;
-        if (distance > distance_max) distance_max = distance;
-    }
-
-    const long long entries_pct = used / (size / 100);
-    // Below 100 used slots the divisor used / 100 would be 0.
-    long long natural_pct = 0;
-    if (used >= 100) natural_pct = at_natural / (used / 100);
-    else if (used > 0) natural_pct = at_natural * 100 / used;
-    const long long offset_avg = used > 0 ? distance_sum / used : 0;
-    const long long age_avg = used > 0 ? age_sum / used : 0;
-
-    std::printf("entries = %d/%d (%d%%)\n", static_cast<int>(used), size, static_cast<int>(entries_pct));
-    std::printf("natural = %d/%d (%d%%)\n", static_cast<int>(at_natural), static_cast<int>(used),
-                static_cast<int>(natural_pct));
-    std::printf("average offset = %d, largest = %d\n", static_cast<int>(offset_avg), static_cast<int>(distance_max));
-    std::printf("average age = %d\n", static_cast<int>(age_avg));
-}
-
-void transpositions_print_line(int index) {
-    // Slot numbers exist only inside the table.
-    if (index < 0 || index >= size) return;
-    const TranspositionEntry& e = array[index];
-    const int natural = static_cast<int>(natural_slot(e.key));
-    const char status = e.depth == 0 ? ' ' : (e.age > 0 ? 'A' : 'O');
-    const char at_home = e.age > 0 && natural == index ? 'N' : ' ';
-    std::printf("[ %c %c | i: %6d | nat: %6d | age: %7d | d: %2d | ", status, at_home, index, natural, e.age, e.depth);
-    std::printf(" | hash: %20llu] ", static_cast<unsigned long long>(e.key));
-    const uint16_t m = e.move;
-    std::printf("%c%c%c%c", 'a' + (m & 7), '1' + ((m >> 3) & 7), 'a' + ((m >> 6) & 7), '1' + ((m >> 9) & 7));
-    const char promotion = promotion_letter((m >> 12) & 7);
-    if (promotion != 0) std::printf("%c", promotion);
-    std::printf(" eval %d\n", e.score);
-}
-
-void transpositions_print_bucket(uint64_t key, int64_t offset) {
-    // Wrapping the offset first keeps the sum far from overflow for any offset.
-    const long long centre = static_cast<long long>(probe_slot(key)) + ring_wrap(offset);
-    for (long long d = -4; d <= 4; ++d) {
-        if (d == 0) std::printf("*\n");
-        transpositions_print_line(static_cast<int>(ring_wrap(centre + d)));
-        if (d == 0) std::printf("*\n");
-    }
 }

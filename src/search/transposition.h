@@ -50,6 +50,15 @@ void transpositions_put(uint64_t key, uint8_t depth, int16_t score, uint16_t mov
 // The entry holding key, or nullptr; a hit refreshes the entry's age.
 TranspositionEntry* transpositions_probe(uint64_t key);
 void transpositions_maintenance();
-void transpositions_status();
-void transpositions_print_line(int index);
-void transpositions_print_bucket(uint64_t key, int64_t offset);
+
+// The table as it stands, for reading only (the diagnostics).
+struct TranspositionView {
+    const TranspositionEntry* slots;
+    int32_t size;  // slots
+};
+TranspositionView transpositions_view();
+// The slot where key's window starts.
+uint32_t transpositions_natural_slot(uint64_t key);
+// The slot a probe for key ends on: the one holding the key, else the first
+// free slot of its window, else the overflow slot. Touches no age.
+uint32_t transpositions_probe_slot(uint64_t key);

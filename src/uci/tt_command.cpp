@@ -13,13 +13,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/piece_letters.h"
 #include "search/async.h"
 #include "search/transposition.h"
 #include "uci/commands.h"
+#include "uci/tt_command.h"
 #include "uci/uci.h"
 #include "uci/words.h"
 
 namespace {
+// Any slot number, however far outside a table of size slots, taken onto its ring.
+uint32_t ring_wrap(int32_t size, long long slot) {
+    long long s = slot % size;
+    if (s < 0) s += size;
+    return static_cast<uint32_t>(s);
+}
+
 void print_entries(int argc, char** argv) {
     int32_t n = argc > 1 ? static_cast<int32_t>(std::strtoll(argv[1], nullptr, 10)) : 0;
     const int32_t slots = transpositions_size();
@@ -27,6 +36,72 @@ void print_entries(int argc, char** argv) {
     for (int32_t i = 0; i < n; ++i) transpositions_print_line(i);
 }
 }  // namespace
+
+void transpositions_status() {
+    const TranspositionView table = transpositions_view();
+    const int32_t size = table.size;
+    long long used = 0;
+    long long at_natural = 0;
+    long long distance_sum = 0;
+    long long distance_max = 0;
+    long long age_sum = 0;
+    for (int32_t i = 0; i < size; ++i) {
+        const TranspositionEntry& e = table.slots[i];
+        if (e.age == 0) continue;
+        ++used;
+        age_sum += e.age;
+        const long long natural = transpositions_natural_slot(e.key);
+        if (natural == i) {
+            ++at_natural;
+            continue;
+        }
+        const long long distance = ring_wrap(size, i - natural);
+        distance_sum += distance;
+        if (distance > distance_max) distance_max = distance;
+    }
+
+    const long long entries_pct = used / (size / 100);
+    // Below 100 used slots the divisor used / 100 would be 0.
+    long long natural_pct = 0;
+    if (used >= 100) natural_pct = at_natural / (used / 100);
+    else if (used > 0) natural_pct = at_natural * 100 / used;
+    const long long offset_avg = used > 0 ? distance_sum / used : 0;
+    const long long age_avg = used > 0 ? age_sum / used : 0;
+
+    std::printf("entries = %d/%d (%d%%)\n", static_cast<int>(used), size, static_cast<int>(entries_pct));
+    std::printf("natural = %d/%d (%d%%)\n", static_cast<int>(at_natural), static_cast<int>(used),
+                static_cast<int>(natural_pct));
+    std::printf("average offset = %d, largest = %d\n", static_cast<int>(offset_avg), static_cast<int>(distance_max));
+    std::printf("average age = %d\n", static_cast<int>(age_avg));
+}
+
+void transpositions_print_line(int index) {
+    const TranspositionView table = transpositions_view();
+    // Slot numbers exist only inside the table.
+    if (index < 0 || index >= table.size) return;
+    const TranspositionEntry& e = table.slots[index];
+    const int natural = static_cast<int>(transpositions_natural_slot(e.key));
+    const char status = e.depth == 0 ? ' ' : (e.age > 0 ? 'A' : 'O');
+    const char at_home = e.age > 0 && natural == index ? 'N' : ' ';
+    std::printf("[ %c %c | i: %6d | nat: %6d | age: %7d | d: %2d | ", status, at_home, index, natural, e.age, e.depth);
+    std::printf(" | hash: %20llu] ", static_cast<unsigned long long>(e.key));
+    const uint16_t m = e.move;
+    std::printf("%c%c%c%c", 'a' + (m & 7), '1' + ((m >> 3) & 7), 'a' + ((m >> 6) & 7), '1' + ((m >> 9) & 7));
+    const char promotion = promotion_letter((m >> 12) & 7);
+    if (promotion != 0) std::printf("%c", promotion);
+    std::printf(" eval %d\n", e.score);
+}
+
+void transpositions_print_bucket(uint64_t key, int64_t offset) {
+    const int32_t size = transpositions_view().size;
+    // Wrapping the offset first keeps the sum far from overflow for any offset.
+    const long long centre = static_cast<long long>(transpositions_probe_slot(key)) + ring_wrap(size, offset);
+    for (long long d = -4; d <= 4; ++d) {
+        if (d == 0) std::printf("*\n");
+        transpositions_print_line(static_cast<int>(ring_wrap(size, centre + d)));
+        if (d == 0) std::printf("*\n");
+    }
+}
 
 void uci_cmd_tt(int argc, char** argv) {
     if (argc == 0) {

@@ -17,6 +17,7 @@
 #include "board/fen.h"
 #include "search/async.h"
 #include "uci/commands.h"
+#include "uci/tt_command.h"
 #include "uci/uci.h"
 
 #include "captured_output.h"
