@@ -5,6 +5,7 @@
 #include "search/async.h"
 #include "search/movepick.h"
 #include "search/search_state.h"
+#include "search/timers.h"
 #include "search/transposition.h"
 #include "selftest/eval_suite.h"
 #include "selftest/suite_counters.h"
