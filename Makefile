@@ -9,6 +9,8 @@
 #                  manual page as $(DESTDIR)$(PREFIX)/share/man/man6/talvik.6
 # make uninstall - removes those two files
 # make fuzz      - libFuzzer targets, FUZZ_SECONDS each (default 60)
+# make web       - WebAssembly engine in build-web/: talvik.js, talvik.wasm, talvik.worker.js and the
+#                  node runner build-web/talvik-node (installs Debian's emscripten when missing)
 #
 # Each build directory is always configured with the same options:
 #   build/        Release, tests built only where GoogleTest and Python 3 are found
@@ -17,6 +19,7 @@
 #   build-asan/   AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors
 #   build-tsan/   ThreadSanitizer, warnings as errors
 #   build-windows/, build-arm64/   cross builds of the engine alone (make windows, make arm64)
+#   build-web/    WebAssembly engine, Release, through cmake/emscripten.cmake (make web)
 #   build-windows-test/, build-arm64-test/   cross builds with the unit tests, warnings as errors
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
@@ -34,7 +37,7 @@ NODE_PACKAGES = node=nodejs npm=npm
 
 .NOTPARALLEL:
 .PHONY: build run test test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 \
-	build-test bench install install-files uninstall fuzz windows arm64 clean
+	build-test bench install install-files uninstall fuzz windows arm64 web web-engine clean
 
 build:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release
@@ -103,6 +106,14 @@ arm64:
 	$(CMAKE) -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF
 	$(CMAKE) --build build-arm64 -j $(JOBS)
 
+# The engine as WebAssembly (Debian's emscripten and node installed when missing).
+web-engine:
+	$(NEED) emcc=emscripten node=nodejs
+	$(CMAKE) -S . -B build-web -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF
+	$(CMAKE) --build build-web -j $(JOBS)
+
+web: web-engine
+
 # FUZZ_SECONDS per target (default 60); builds with clang and libFuzzer.
 fuzz:
 	bash tests/fuzz/run_fuzz.sh
@@ -124,4 +135,5 @@ uninstall:
 	rm -f $(DESTDIR)$(PREFIX)/games/talvik $(DESTDIR)$(PREFIX)/share/man/man6/talvik.6
 
 clean:
-	rm -rf build build-test build-clang build-asan build-tsan build-windows build-arm64 build-windows-test build-arm64-test
+	rm -rf build build-test build-clang build-asan build-tsan build-windows build-arm64 build-windows-test build-arm64-test \
+		build-web

@@ -14,6 +14,9 @@
 #include "uci/epd.h"
 #include "uci/process_setup.h"
 #include "uci/uci.h"
+#ifdef __EMSCRIPTEN__
+#include "uci/web_input.h"
+#endif
 
 namespace {
 constexpr const char* VERSION = "4.0";
@@ -71,7 +74,11 @@ int main(int argc, char** argv) {
     char initial[] = "position startpos";
     uci_handlecommand(initial);
     std::string line;
+#ifdef __EMSCRIPTEN__
+    while (web_input_next_line(line)) {
+#else
     while (std::getline(std::cin, line)) {
+#endif
         if (!uci_handlecommand(line.data())) break;
     }
     release_all();

@@ -1,0 +1,13 @@
+#pragma once
+// The command lines of the WebAssembly build. A browser worker has no
+// standard input and node's pipes do not block under emscripten, so the
+// command loop runs on a thread of its own and takes its lines from a queue
+// that JavaScript fills through two exported functions:
+//   talvik_input_line(bytes, length)  one line, without its "\n"
+//   talvik_input_end()                the end of the input
+// Only the WebAssembly build compiles this.
+#include <string>
+
+// Waits for the next line; false once the input has ended and every line
+// queued before its end has been taken.
+bool web_input_next_line(std::string& line);
