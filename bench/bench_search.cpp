@@ -18,8 +18,10 @@
 #include "board/zobrist.h"
 #include "moves/attacks.h"
 #include "search/iterative.h"
+#include "search/reporter.h"
 #include "search/transposition.h"
 #include "selftest/search_suite.h"
+#include "uci/output.h"
 
 namespace {
 constexpr const char* GLAURUNG = "/usr/games/glaurung";
@@ -143,6 +145,7 @@ Speed glaurung(const char* fen, long long ms) {
 int main() {
     attacks_init();
     zobrist_init();
+    search_set_printing_reporter(uci_printing_reporter);
     if (!transpositions_init()) {
         std::printf("could not allocate the transposition table\n");
         return 1;

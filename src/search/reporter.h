@@ -30,5 +30,8 @@ struct SearchReporter {
 // Reports nothing.
 extern const SearchReporter search_quiet_reporter;
 
+// Makes reporter the printing one. The front end installs its own once at
+// start-up, before any search; until then the printing reporter is the quiet one.
+void search_set_printing_reporter(const SearchReporter& reporter);
 // The printing reporter when verbose, else the quiet one.
 const SearchReporter& search_reporter(bool verbose);

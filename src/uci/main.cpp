@@ -9,9 +9,11 @@
 #include "moves/attacks.h"
 #include "opening/book.h"
 #include "search/async.h"
+#include "search/reporter.h"
 #include "search/timers.h"
 #include "search/transposition.h"
 #include "uci/epd.h"
+#include "uci/output.h"
 #include "uci/process_setup.h"
 #include "uci/uci.h"
 #ifdef __EMSCRIPTEN__
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
     process_setup();
     attacks_init();
     zobrist_init();
+    search_set_printing_reporter(uci_printing_reporter);
     if (!transpositions_init()) {
         std::printf("info string hash size %ld MiB could not be allocated\n", TT_DEFAULT_MIB);
         std::fflush(stdout);

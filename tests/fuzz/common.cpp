@@ -11,6 +11,8 @@
 #include "moves/makemove.h"
 #include "moves/movegen.h"
 #include "moves/movetext.h"
+#include "search/reporter.h"
+#include "uci/output.h"
 
 namespace {
 [[noreturn]] void throw_fatal() {
@@ -26,6 +28,7 @@ void fuzz_init() {
     done = true;
     attacks_init();
     zobrist_init();
+    search_set_printing_reporter(uci_printing_reporter);
     require_set_fail_handler(throw_fatal);
 }
 

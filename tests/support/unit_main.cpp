@@ -6,6 +6,8 @@
 
 #include "board/zobrist.h"
 #include "moves/attacks.h"
+#include "search/reporter.h"
+#include "uci/output.h"
 
 namespace {
 class EngineTables : public ::testing::Environment {
@@ -13,6 +15,7 @@ class EngineTables : public ::testing::Environment {
     void SetUp() override {
         attacks_init();
         zobrist_init();
+        search_set_printing_reporter(uci_printing_reporter);
     }
 };
 }  // namespace

@@ -11,8 +11,10 @@
 #include "search/async.h"
 #include "search/iterative.h"
 #include "search/movepick.h"
+#include "search/reporter.h"
 #include "search/transposition.h"
 #include "time_management/time_manager.h"
+#include "uci/output.h"
 
 #include "captured_output.h"
 #include "state_guard.h"
@@ -257,4 +259,31 @@ TEST_F(IterativeTest, ReporterGetsEachIterationThenTheAnswerAfterTheFlagsAreClea
     parsing_move_to_text(best, best_text);
     parsing_move_to_text(ponder, ponder_text);
     EXPECT_EQ(printed.lines.back(), std::string("bestmove ") + best_text + " ponder " + ponder_text);
+}
+
+TEST_F(IterativeTest, VerboseSearchesReportThroughTheInstalledPrintingReporter) {
+    // Restores the front end's printer however the test ends.
+    struct Installed {
+        explicit Installed(const SearchReporter& reporter) { search_set_printing_reporter(reporter); }
+        ~Installed() { search_set_printing_reporter(uci_printing_reporter); }
+    };
+    const Board board = parsing_from_fen(MIDDLE_GAME);
+    recorded = Recorded{};
+    std::string printed;
+    {
+        const Installed recording(recording_reporter);
+        printed = captured([&] { search_iterative(&board, 2, true); });
+    }
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(recorded.iterations.size(), 2u);
+    EXPECT_EQ(recorded.best_moves, 1);
+
+    recorded = Recorded{};
+    {
+        const Installed recording(recording_reporter);
+        printed = captured([&] { search_iterative(&board, 2, false); });
+    }
+    EXPECT_EQ(printed, "");
+    EXPECT_TRUE(recorded.iterations.empty()) << "a quiet search reports to nobody";
+    EXPECT_EQ(recorded.best_moves, 0);
 }
