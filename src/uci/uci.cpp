@@ -84,14 +84,18 @@ void tokenize(char* line) {
         curr_tokens.push_back(p);
         while (*p && *p != ' ') ++p;
     }
-    // Trailing white space goes, so "go\r\n" reads as "go"; a token of white
-    // space alone stays as it is and matches no command.
+    // Trailing white space goes, so "go\r\n" reads as "go". A token of white
+    // space alone is no token: the CR of "e2e4 \r\n" or a tab after the last
+    // word is padding, not an argument (and a line of it does nothing).
+    size_t kept = 0;
     for (char* token : curr_tokens) {
-        size_t n = std::strlen(token);
-        size_t end = n;
+        size_t end = std::strlen(token);
         while (end > 0 && is_trailing_space(token[end - 1])) --end;
-        if (end > 0) token[end] = '\0';
+        if (end == 0) continue;
+        token[end] = '\0';
+        curr_tokens[kept++] = token;
     }
+    curr_tokens.resize(kept);
 }
 }  // namespace
 

@@ -38,8 +38,17 @@ SESSION = [
     "go depth 7",
     "tt status",
     "info",
+    # Padding after the last word is no argument: a space and a tab (with
+    # the CR of a CRLF run, space, tab and CR), and a space alone (space and
+    # CR in the CRLF run).
+    "position startpos moves e2e4 \t",
+    "d",
+    "position startpos moves e2e4 e7e5 ",
+    "d",
 ]
 SESSION_TIMEOUT_S = 1200
+# The last "d" of the session, and what follows it.
+AFTER_E5 = b"fen: rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0\nreadyok\n"
 
 VERSION_LINE = b"Talvik chess engine by "
 NPS_FIELD = re.compile(rb" nps \d+")
@@ -154,6 +163,8 @@ def main():
         lines, _ = bench_figures(native)
         if lines == 0 or b"total = 4085603\n" not in native:
             raise SessionError("the native session did not run through (no bench lines or no kiwi perft 4 total)")
+        if not native.endswith(AFTER_E5):
+            raise SessionError("the native session did not end in the position after 1.e4 e5")
         ok = compare("LF session", native, normalised(play(command, b"\n")))
         if args.crlf:
             ok = compare("CRLF session", native, normalised(play(command, b"\r\n"))) and ok

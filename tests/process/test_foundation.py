@@ -91,6 +91,10 @@ def body(lines=None, raw=None, args=()):
     return out[len(HEAD):], code
 
 
+def info_depths(out):
+    return [int(m) for m in re.findall(r"^info depth (\d+) score", out, re.M)]
+
+
 def untimed(text):
     """The output with the time part of perft's total line cut off."""
     lines = text.split("\n")
@@ -146,6 +150,20 @@ def test_tokens():
     ]
     for raw, want in cases:
         check_eq("tokens " + repr(raw), body(raw=raw), (want, 0))
+
+    # White space after the last word's space is padding, not an argument:
+    # each padded line does what its plain form does.
+    for pad in (b" \r\n", b" \t\r\n", b" \t\n", b" \x0b\x0c\n"):
+        for line, then in ((b"position startpos moves e2e4", b"d\n"),
+                           (b"setoption name Hash value 2", b"tt status\n"),
+                           (b"setoption name Move Overhead value 50001", b"isready\n")):
+            check_eq("padded " + repr(line + pad), body(raw=line + pad + then), body(raw=line + b"\n" + then))
+        # Searches keep their kind: a depth search its depth, a fixed-time
+        # search its time (not a clock search without a clock, depth 3).
+        out, code = body(raw=b"go depth 1" + pad + b"do\n")
+        check_eq("padded go depth 1: depths", (info_depths(out), code), ([1], 0))
+        out, code = body(raw=b"go movetime 1500" + pad + b"do\n")
+        check("padded go movetime 1500: deeper than depth 3", max(info_depths(out) or [0]) > 3, out)
 
 
 def test_uci_and_isready():
