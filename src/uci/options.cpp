@@ -10,6 +10,7 @@
 // | OwnBook       | check | "true", anything else is false | at once (builds/frees)  |
 // | Contempt      | spin  | -250 .. 250 centipawns         | next search             |
 // +---------------+-------+--------------------------------+-------------------------+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,13 @@
 
 namespace {
 
-int64_t number(const char* text) { return std::strtoll(text, nullptr, 10); }
+// A value is read as a 32-bit strtol reads it: outside the signed 32-bit
+// range it is the nearest limit, which every range check then refuses with
+// that number (instead of a value cut to its low 32 bits passing the check).
+int64_t number(const char* text) {
+    const long long value = std::strtoll(text, nullptr, 10);
+    return std::clamp<long long>(value, INT32_MIN, INT32_MAX);
+}
 
 void unknown_option(const char* name) {
     std::printf("unknown option '%s'\n", name);

@@ -20,6 +20,11 @@ FATAL = [
     (["setoption name Contempt value -251"], "contempt was too small -251 vs min -250\n"),
     (["setoption name Move Overhead value 50001"], "overhead was too big 50001 vs max 50000\n"),
     (["setoption name Move Overhead value -1"], "overhead was too small -1 vs min 0\n"),
+    # Beyond 32 bits a value reads as the nearest limit, never as its low bits
+    # (4294967360 would be 64, 4294967296 would be 0).
+    (["setoption name Hash value 4294967360"], "hash size was too big 2147483647 vs max 32766\n"),
+    (["setoption name Move Overhead value 4294967296"], "overhead was too big 2147483647 vs max 50000\n"),
+    (["setoption name Contempt value -4294967296"], "contempt was too small -2147483648 vs min -250\n"),
 ]
 
 # Lines that change nothing and what they print.

@@ -37,12 +37,34 @@ TEST_F(OptionsTest, ContemptBounds) {
     EXPECT_EQ(configured_contempt.load(), 250);
     EXPECT_FATAL_EXIT(setoption({"name", "Contempt", "value", "251"}), "^contempt was too big 251 vs max 250\n$");
     EXPECT_FATAL_EXIT(setoption({"name", "Contempt", "value", "-251"}), "^contempt was too small -251 vs min -250\n$");
-    // Values are cut to 32 bits before the range check, as for the other
-    // numeric options: 2^32 reads as 0, 2^32 + 251 as 251.
-    setoption({"name", "Contempt", "value", "4294967296"});
-    EXPECT_EQ(configured_contempt.load(), 0);
-    EXPECT_FATAL_EXIT(setoption({"name", "Contempt", "value", "4294967547"}),
-                      "^contempt was too big 251 vs max 250\n$");
+}
+
+// A value outside the signed 32-bit range reads as the nearest limit and is
+// refused with that number; none of them may pass as its low 32 bits.
+TEST_F(OptionsTest, ValuesBeyond32BitsReadAsTheNearestLimit) {
+    struct Case {
+        std::vector<const char*> tokens;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"name", "Hash", "value", "4294967360"}, "^hash size was too big 2147483647 vs max 32766\n$"},
+        {{"name", "Hash", "value", "2147483648"}, "^hash size was too big 2147483647 vs max 32766\n$"},
+        {{"name", "Hash", "value", "99999999999999999999"}, "^hash size was too big 2147483647 vs max 32766\n$"},
+        {{"name", "Hash", "value", "-4294967232"}, "^hash size was too small 2147483648 vs min 1\n$"},
+        {{"name", "Move", "Overhead", "value", "4294967296"}, "^overhead was too big 2147483647 vs max 50000\n$"},
+        {{"name", "Move", "Overhead", "value", "-4294967296"}, "^overhead was too small -2147483648 vs min 0\n$"},
+        {{"name", "Contempt", "value", "4294967296"}, "^contempt was too big 2147483647 vs max 250\n$"},
+        {{"name", "Contempt", "value", "4294967547"}, "^contempt was too big 2147483647 vs max 250\n$"},
+        {{"name", "Contempt", "value", "-2147483649"}, "^contempt was too small -2147483648 vs min -250\n$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tokens[c.tokens.size() - 1]);
+        EXPECT_FATAL_EXIT(setoption(c.tokens), c.message);
+    }
+    // The limits themselves are read as they are.
+    EXPECT_FATAL_EXIT(setoption({"name", "Contempt", "value", "-2147483648"}),
+                      "^contempt was too small -2147483648 vs min -250\n$");
+    EXPECT_FATAL_EXIT(setoption({"name", "Hash", "value", "-1"}), "^hash size was too small 4294967295 vs min 1\n$");
 }
 
 TEST_F(OptionsTest, MoveOverheadBounds) {
