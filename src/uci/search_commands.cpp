@@ -85,19 +85,14 @@ void uci_cmd_stop(int, char**) {
 }
 
 void uci_cmd_ponderhit(int, char**) {
-    // With the option off, only the ponder search of a "go ponder" takes a
-    // "ponderhit"; during "go infinite" or with nothing running it does nothing.
-    const bool option_on = time_management::is_ponder_enabled.load();
-    if (!option_on && !search_is_pondering()) return;
+    // Only the ponder search of a "go ponder", running or holding its
+    // answer, takes a "ponderhit", with the Ponder option on as off. During
+    // "go infinite", after the ponder search has answered or with nothing
+    // running it does nothing: a "bestmove" that no "go" asked for could be
+    // played by the interface.
+    if (!search_is_pondering()) return;
     // A ponder search that has run out of iterations is only waiting to be
     // told: it answers now, with no clock left armed behind it.
     if (search_release_if_finished()) return;
-    if (!async_is_currently_searching.load()) {
-        if (!option_on) return;
-        // The ponder search is gone; search afresh. Its "bestmove" is its
-        // own answer, so the pending best move stays as it was.
-        (void)search_async_depth(curr_board, 128, true, SearchHold::until_stop);
-    }
-
     time_management_ponderhit(curr_board);
 }

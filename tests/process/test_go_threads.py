@@ -174,8 +174,7 @@ def pondering():
         g.send("go wtime 15")
         g.expect(f"{name}, after ponderhit: depth 3", lambda l: l.startswith("info depth 3 "))
         g.expect(f"{name}, after ponderhit: bestmove", lambda l: l.startswith("bestmove"))
-        if not setup:
-            g.send("ponderhit")
+        g.send("ponderhit")
         g.sync(f"{name}, ponderhit")
         check_eq(f"{name}, ponderhit: bestmoves", len(bestmoves(g.lines)), 2)
         g.finish_game(f"{name}, ponderhit")
@@ -200,16 +199,24 @@ def pondering():
     g.expect("one move ponderhit: bestmove", lambda l: l.startswith("bestmove a1b2"))
     g.finish_game("one move ponderhit")
 
-    # Ponder hit with no search left (the GUI's stop came first): a search
-    # is started; with no budget left it answers after its first iteration.
+    # With the option on as off, "ponderhit" acts only on a ponder search:
+    # with nothing pondered (nothing run, a finished "go depth 3", a ponder
+    # search already answered by "stop") it prints nothing and starts nothing.
     g = Game(ponder_on, "position startpos")
-    g.send("ponderhit")
-    line = g.expect("ponderhit when idle: bestmove", lambda l: l.startswith("bestmove"))
-    if line:
-        check("ponderhit when idle: legal", line.split()[1] in START_MOVES, line)
-    g.sync("ponderhit when idle")
-    check_eq("ponderhit when idle: bestmoves", len(bestmoves(g.lines)), 1)
-    g.finish_game("ponderhit when idle")
+    g.sync("ponder on")
+    for name, before in (("idle", []), ("after go depth 3", ["go depth 3"]),
+                         ("after go ponder and stop", ["go ponder wtime 5000 btime 5000", "stop"])):
+        for line in before:
+            g.send(line)
+        if before:
+            g.expect(f"ponderhit {name}: the go answers", lambda l: l.startswith("bestmove"))
+        begin = g.mark
+        g.send("ponderhit")
+        g.send("ponderhit")
+        g.sync(f"ponderhit {name}")
+        check_eq(f"ponderhit {name}: nothing printed", g.lines[begin:g.mark - 1], [])
+    check_eq("ponderhit with nothing pondered: one bestmove per go", len(bestmoves(g.lines)), 2)
+    g.finish_game("ponderhit with nothing pondered")
 
 
 def book():

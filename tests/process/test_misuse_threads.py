@@ -20,7 +20,7 @@ ThreadSanitizer too, with the deadlines stretched.
   position during a search                  the search answers for its own position
   ucinewgame / setoption Hash during one    the search is stopped and answers; the next
                                             search runs normally on the new table
-  ponderhit (Ponder on) during go infinite  no budget: the search is stopped, one bestmove
+  ponderhit (Ponder on) during go infinite  nothing: only "stop" ends it, one bestmove
   quit / end of input during a search       exit status 0 within 1 s (timers too)
   fatal input during a search               the message, exit status 1, no report
   go infinite, lone king and rook           no "bestmove" before "stop", one after it
@@ -281,11 +281,17 @@ def during_a_search():
              len(bestmoves(g.lines)), 1 + 2 + 2 * 2)
     g.end("during a search")
 
-    # Ponder on, but "go infinite" is no ponder search: with no budget
-    # armed, "ponderhit" stops it, and it answers once.
+    # Ponder on, but "go infinite" is no ponder search: "ponderhit" leaves
+    # it running, and only "stop" ends it, with one answer.
     g = Engine("setoption name Ponder value true", START, "go infinite")
     g.expect("ponderhit on infinite: running", lambda l: l.startswith("info depth 1 "))
     g.send("ponderhit")
+    since = g.sync("ponderhit on infinite")
+    check_eq("ponderhit on infinite: no answer", bestmoves(since), [])
+    # Still searching: another iteration reports after the "ponderhit".
+    deepest = max(info_depths(since) or [1])
+    g.expect("ponderhit on infinite: searches on", lambda l: l.startswith(f"info depth {deepest + 1} "))
+    g.send("stop")
     line = g.expect("ponderhit on infinite: bestmove", lambda l: l.startswith("bestmove"))
     check_bestmove("ponderhit on infinite", line, START)
     lines, _, line = g.search("after ponderhit", "go depth 3")

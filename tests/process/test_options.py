@@ -81,14 +81,11 @@ def main():
     check_eq("overhead 100, clock 110: depths", info_depths(out), [1, 2, 3])
     check("overhead 100, clock 110: bestmove", out.rstrip("\n").splitlines()[-1].startswith("bestmove "), out)
 
-    # Only the exact word "true" switches a check on. With Ponder on, a
-    # "ponderhit" with no ponder search left starts a search; off, it does nothing.
-    for value, on in (("true", True), ("True", False), ("1", False)):
+    # A "ponderhit" with no ponder search does nothing, with Ponder on or off
+    # (only the exact word "true" switches it on).
+    for value in ("true", "True", "1"):
         out, code = run_body([f"setoption name Ponder value {value}", "ponderhit", "isready", "stop", "isready"])
-        if on:
-            check(f"Ponder {value}: ponderhit searched", info_depths(out) != [] and "bestmove" in out, out)
-        else:
-            check_eq(f"Ponder {value}: ponderhit does nothing", out, "readyok\nreadyok\n")
+        check_eq(f"Ponder {value}: ponderhit does nothing", out, "readyok\nreadyok\n")
 
     # OwnBook on answers from the book; off again, the engine searches.
     out, _ = run_body(["setoption name OwnBook value true", "go depth 1",
