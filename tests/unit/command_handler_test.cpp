@@ -9,24 +9,23 @@
 #include "uci/uci.h"
 
 #include "captured_output.h"
+#include "state_guard.h"
 
 namespace {
 
 // Runs lines through the command handler on a board of its own; the
 // handler's output and the board it leaves are compared.
-class CommandHandlerTest : public ::testing::Test {
+class CommandHandlerTest : public GuardedTest {
   protected:
     void SetUp() override {
+        GuardedTest::SetUp();
         saved_board = curr_board;
         curr_board = &board;
         board = parsing_from_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-        saved_mib = transpositions_size() / 65536;
     }
     void TearDown() override {
-        // A test that finds no table leaves the smallest one.
-        handle("setoption name Hash value " + std::to_string(saved_mib > 0 ? saved_mib : 1));
-        configured_contempt = 0;
         curr_board = saved_board;
+        GuardedTest::TearDown();
     }
     std::string handle(std::string line) {
         return captured([&] { EXPECT_TRUE(uci_handlecommand(line.data())); });
@@ -34,7 +33,6 @@ class CommandHandlerTest : public ::testing::Test {
 
     Board board{};
     Board* saved_board = nullptr;
-    int32_t saved_mib = 1;
 };
 
 // Lines as the loop hands them over (the LF already gone, a CR kept).
@@ -52,10 +50,9 @@ TEST_F(CommandHandlerTest, PaddingAfterTheLastSpaceIsNoArgument) {
 
         EXPECT_EQ(handle("setoption name Hash value 2" + std::string(pad)), "");
         EXPECT_EQ(transpositions_size(), 2 * 65536);
-        handle("setoption name Hash value 1");
         EXPECT_EQ(handle("setoption name Contempt value -7" + std::string(pad)), "");
         EXPECT_EQ(configured_contempt.load(), -7);
-        configured_contempt = 0;
+        state_guard_reset();
     }
 }
 
