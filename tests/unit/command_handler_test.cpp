@@ -5,7 +5,9 @@
 
 #include "board/fen.h"
 #include "eval/evaluate.h"
+#include "search/async.h"
 #include "search/transposition.h"
+#include "time_management/time_manager.h"
 #include "uci/uci.h"
 
 #include "captured_output.h"
@@ -27,8 +29,9 @@ class CommandHandlerTest : public GuardedTest {
         curr_board = saved_board;
         GuardedTest::TearDown();
     }
-    std::string handle(std::string line) {
-        return captured([&] { EXPECT_TRUE(uci_handlecommand(line.data())); });
+    static void run(std::string line) { EXPECT_TRUE(uci_handlecommand(line.data())); }
+    static std::string handle(const std::string& line) {
+        return captured([&] { run(line); });
     }
 
     Board board{};
@@ -76,6 +79,46 @@ TEST_F(CommandHandlerTest, OtherLinesAreCutAsBefore) {
     EXPECT_EQ(handle("\tuci"), "");
     EXPECT_EQ(handle("\ruci"), "");
     EXPECT_EQ(handle("isready\v\f\t\r"), "readyok\n");
+}
+
+// With the Ponder option on as off, "ponderhit" acts only on the ponder
+// search of a "go ponder": with nothing pondered it starts nothing and
+// stops nothing.
+TEST_F(CommandHandlerTest, PonderhitActsOnlyOnAPonderSearch) {
+    for (const char* option : {"true", "false"}) {
+        SCOPED_TRACE(option);
+        handle(std::string("setoption name Ponder value ") + option);
+        EXPECT_EQ(handle("ponderhit"), "");
+        EXPECT_FALSE(async_is_currently_searching.load());
+
+        const std::string searched = captured([] {
+            run("go depth 1");
+            search_wait();
+        });
+        ASSERT_NE(searched.find("bestmove"), std::string::npos);
+        EXPECT_EQ(handle("ponderhit"), "");
+        EXPECT_FALSE(async_is_currently_searching.load());
+
+        // "go infinite" is no ponder search: it still waits for "stop".
+        captured([] {
+            run("go infinite");
+            run("ponderhit");
+            EXPECT_TRUE(search_waits_for_stop());
+            run("stop");
+        });
+
+        // The ponder search itself gets its clock.
+        captured([] {
+            run("go ponder wtime 60000 btime 60000");
+            EXPECT_TRUE(search_waits_for_stop());
+            run("ponderhit");
+            EXPECT_FALSE(search_waits_for_stop());
+            EXPECT_NE(time_management::time_manage_state.load(), 0u);
+            run("stop");
+        });
+        EXPECT_EQ(handle("ponderhit"), "");
+        EXPECT_FALSE(async_is_currently_searching.load());
+    }
 }
 
 }  // namespace
