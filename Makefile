@@ -10,7 +10,9 @@
 # make uninstall - removes those two files
 # make fuzz      - libFuzzer targets, FUZZ_SECONDS each (default 60)
 # make web       - WebAssembly engine in build-web/: talvik.js, talvik.wasm, talvik.worker.js and the
-#                  node runner build-web/talvik-node (installs Debian's emscripten when missing)
+#                  node runner build-web/talvik-node (installs Debian's emscripten when missing), and the
+#                  page build-web/index.html with what it loads, ready to serve as a folder
+# make web-serve - make web, then serves build-web/ on http://127.0.0.1:8080/ (WEB_PORT=...)
 #
 # Each build directory is always configured with the same options:
 #   build/        Release, tests built only where GoogleTest and Python 3 are found
@@ -32,12 +34,13 @@ TALVIK_BINARY ?= build/talvik
 TEST_OPTIONS = -DTALVIK_BUILD_TESTS=ON -DTALVIK_WERROR=ON
 # What the test builds need, installed by tests/tools/need_packages.sh when missing.
 NEED = bash tests/tools/need_packages.sh
+WEB_PORT ?= 8080
 TEST_PACKAGES = /usr/include/gtest/gtest.h=libgtest-dev /usr/src/googletest=googletest python3=python3
 NODE_PACKAGES = node=nodejs npm=npm
 
 .NOTPARALLEL:
 .PHONY: build run test test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 \
-	build-test bench install install-files uninstall fuzz windows arm64 web web-engine clean
+	build-test bench install install-files uninstall fuzz windows arm64 web web-engine web-serve test-web clean
 
 build:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release
@@ -46,7 +49,7 @@ build:
 run: build
 	./build/talvik
 
-test: test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64
+test: test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 test-web
 
 # Every tracked C++ file as clang-format 14 lays it out (installed when missing).
 test-format:
@@ -112,7 +115,19 @@ web-engine:
 	$(CMAKE) -S . -B build-web -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF
 	$(CMAKE) --build build-web -j $(JOBS)
 
+# The page beside the engine (its npm dependencies pinned in web/package-lock.json).
 web: web-engine
+	$(NEED) $(NODE_PACKAGES)
+	bash web/copy_page.sh build-web
+
+# build-web/ on http://127.0.0.1:$(WEB_PORT)/ with the two cross-origin isolation headers.
+web-serve: web
+	node web/serve.js build-web $(WEB_PORT)
+
+# The page in headless Chromium (installed when missing, with a font for its screenshots).
+test-web: web build-test
+	$(NEED) $(NODE_PACKAGES) chromium=chromium /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf=fonts-dejavu-core
+	cd tests/web && npm ci --no-audit --no-fund --silent && node page_test.js ../../build-web ../../build-test/talvik
 
 # FUZZ_SECONDS per target (default 60); builds with clang and libFuzzer.
 fuzz:

@@ -90,7 +90,7 @@ function flagResult(loser) {
 
 function newClock() {
   if ($('time-mode').value !== 'clock') return null;
-  const base = Math.max(0.1, Number($('clock-minutes').value) || 5) * 60000;
+  const base = Math.max(0.05, Number($('clock-minutes').value) || 5) * 60000;
   const increment = Math.max(0, Number($('clock-increment').value) || 0) * 1000;
   return { w: base, b: base, increment, running: null, since: 0 };
 }
@@ -301,8 +301,11 @@ function addPly(move, score) {
   clockAfterMove(move.color);
   const result = resultOf(game.chess);
   if (result) endGame(result);
-  render(true);
-  resume();
+  // The engine's next move waits until this one stands on the board.
+  const fen = game.fens[latest()];
+  render(true).then(() => {
+    if (game.fens[latest()] === fen) resume();
+  });
 }
 
 function truncateTo(ply) {
@@ -383,12 +386,13 @@ function onMoveInput(event) {
 
 let shownFen = null;
 
+// Resolves once the board's pieces stand where the shown position has them.
 function render(animated = false) {
   const fen = game.fens[game.view];
+  let shown = Promise.resolve();
   if (fen !== shownFen) {
     shownFen = fen;
-    // Said once the board's pieces stand where the position has them.
-    board.setPosition(fen, animated).then(() => {
+    shown = board.setPosition(fen, animated).then(() => {
       document.dispatchEvent(new CustomEvent('talvik-board-shown', { detail: { fen } }));
     });
   }
@@ -410,6 +414,7 @@ function render(animated = false) {
   $('nav-first').disabled = $('nav-back').disabled = game.view === 0;
   $('nav-forward').disabled = $('nav-last').disabled = game.view === latest();
   showClocks();
+  return shown;
 }
 
 function renderMoveList() {
@@ -555,7 +560,7 @@ async function copyPgn() {
 }
 
 function wireControls() {
-  $('new-game').onclick = () => newGame(game.startFen === DEFAULT_POSITION ? DEFAULT_POSITION : game.startFen);
+  $('new-game').onclick = () => newGame();
   $('take-back').onclick = takeBack;
   $('flip').onclick = () => {
     board.setOrientation(board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white).then(showClocks);

@@ -1,7 +1,7 @@
 // The evaluation over the game's moves as an SVG line: one point for each
 // ply that carries a score (the engine's last score for its move, from
 // White's side), White's advantage upwards, clipped at +-LIMIT pawns.
-const LIMIT = 8;
+const LIMIT = 5;
 const WIDTH = 400;
 const HEIGHT = 120;
 const SVG_NS = 'http://www.w3.org/2000/svg';

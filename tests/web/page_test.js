@@ -1,0 +1,415 @@
+'use strict';
+// The page in headless Chromium, served as `make web-serve` serves it: one
+// browser for the whole run, moves made by clicking the board, a game of the
+// engine against itself judged by chess.js, analysis, take-back, the PGN,
+// node counts against the native engine, and the faults the page must show.
+//
+//   node page_test.js BUILD_WEB_DIR NATIVE_ENGINE
+//
+// Chromium is found as $CHROMIUM, or chromium / chromium-browser on PATH.
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const { spawn, execFileSync } = require('node:child_process');
+const puppeteer = require('puppeteer-core');
+const { Chess } = require('chess.js');
+const { serve } = require('../../web/serve.js');
+
+const BUILD = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
+const NATIVE = path.resolve(process.argv[3] || path.join(__dirname, '../../build-test/talvik'));
+const SELF_PLAY_PLIES = 150;
+const START_PLACEMENT = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR';
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no chromium on PATH (set CHROMIUM to its path)');
+}
+
+let server;
+let plainServer;
+let browser;
+let page;
+let userDataDir;
+const faults = [];   // console errors and uncaught exceptions, of every page
+// While the engine is made to end on purpose, the thread runtime's own
+// worker script reports the end of its thread on the console; that is the
+// runtime's word on an exit it was asked for, and is kept apart.
+let exitExpected = false;
+const exitReports = [];
+
+function watch(p, name) {
+  p.on('console', (message) => {
+    if (message.type() !== 'error') return;
+    const text = `${name}: console error: ${message.text()}`;
+    const source = message.location()?.url || '';
+    if (exitExpected && source.endsWith('/talvik.worker.js')) exitReports.push(text);
+    else faults.push(text);
+  });
+  p.on('pageerror', (error) => faults.push(`${name}: uncaught exception: ${error.message}`));
+  p.on('requestfailed', (request) => {
+    // A download the page starts itself is no fault.
+    if (!request.url().startsWith('blob:')) faults.push(`${name}: request failed: ${request.url()}`);
+  });
+}
+
+// The board's pieces as the DOM shows them, as the placement field of a FEN.
+function domPlacement() {
+  const letters = { wp: 'P', wn: 'N', wb: 'B', wr: 'R', wq: 'Q', wk: 'K', bp: 'p', bn: 'n', bb: 'b', br: 'r', bq: 'q', bk: 'k' };
+  const squares = {};
+  for (const node of document.querySelectorAll('#board g[data-piece][data-square]')) {
+    if (node.getAttribute('visibility') === 'hidden') continue;
+    squares[node.dataset.square] = letters[node.dataset.piece];
+  }
+  const ranks = [];
+  for (let rank = 8; rank >= 1; rank--) {
+    let text = '';
+    let empty = 0;
+    for (const file of 'abcdefgh') {
+      const piece = squares[file + rank];
+      if (piece) {
+        if (empty) text += empty;
+        text += piece;
+        empty = 0;
+      } else {
+        empty++;
+      }
+    }
+    ranks.push(text + (empty ? empty : ''));
+  }
+  return ranks.join('/');
+}
+
+async function gameState() {
+  return page.evaluate(() => {
+    const g = window.talvik.game;
+    return {
+      uci: g.chess.history({ verbose: true }).map((m) => m.from + m.to + (m.promotion || '')),
+      san: g.chess.history(),
+      fens: g.fens.slice(),
+      result: g.result,
+      startFen: g.startFen,
+    };
+  });
+}
+
+async function placementShown() {
+  return page.evaluate(`(${domPlacement.toString()})()`);
+}
+
+async function waitForPlacement(placement, timeout = 10000) {
+  await page.waitForFunction(`(${domPlacement.toString()})() === ${JSON.stringify(placement)}`, { timeout });
+}
+
+async function logMark() {
+  return page.evaluate(() => window.talvik.engineState.log.length);
+}
+
+async function logSince(mark) {
+  return page.evaluate((from) => window.talvik.engineState.log.slice(from), mark);
+}
+
+async function clickSquare(square) {
+  const box = await page.$eval(`#board rect[data-square="${square}"]`, (node) => {
+    const r = node.getBoundingClientRect();
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  });
+  await page.mouse.click(box.x, box.y);
+}
+
+async function setValue(id, value) {
+  await page.$eval(`#${id}`, (node, v) => {
+    node.value = v;
+    node.dispatchEvent(new Event('change'));
+  }, value);
+}
+
+// A new game with the engine playing `side` ('w', 'b', 'both', 'none').
+async function newGame(side, seconds) {
+  await setValue('engine-side', side);
+  await setValue('time-mode', 'movetime');
+  await setValue('movetime', String(seconds));
+  await page.click('#new-game');
+  await page.waitForFunction(() => !window.talvik.session.busy() && window.talvik.engineState.ready, { timeout: 20000 });
+}
+
+async function consoleCommand(text) {
+  await page.$eval('details.console', (node) => (node.open = true));
+  await page.type('#console-input', text);
+  await page.keyboard.press('Enter');
+}
+
+// "info depth D ... nodes N ... pv ..." of one search from the native engine.
+function nativeSearch(commands) {
+  return new Promise((resolve, reject) => {
+    const engine = spawn(NATIVE, [], { stdio: ['pipe', 'pipe', 'inherit'] });
+    let buffer = '';
+    const infos = [];
+    engine.stdout.setEncoding('latin1');
+    engine.stdout.on('data', (chunk) => {
+      buffer += chunk;
+      let end;
+      while ((end = buffer.indexOf('\n')) >= 0) {
+        const line = buffer.slice(0, end);
+        buffer = buffer.slice(end + 1);
+        if (/^info depth \d+ score/.test(line)) infos.push(line);
+        if (line.startsWith('bestmove')) {
+          engine.stdin.end('quit\n');
+          resolve({ infos, bestmove: line });
+        }
+      }
+    });
+    engine.on('error', reject);
+    engine.stdin.write(commands.join('\n') + '\n');
+  });
+}
+
+// depth, nodes and pv of each iteration: the speed is the machine's, not the engine's.
+function searchFingerprint(lines) {
+  return lines.map((line) => line.replace(/ nps \d+/, ''));
+}
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(BUILD, 'index.html')), `no page in ${BUILD}: run make web`);
+  server = await serve(BUILD, 0);
+  // The same files without the isolation headers.
+  plainServer = http.createServer((request, response) => {
+    const file = path.join(BUILD, new URL(request.url, 'http://x').pathname.replace(/\/$/, '/index.html'));
+    if (!file.startsWith(BUILD) || !fs.existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    const type = file.endsWith('.js') ? 'text/javascript' : file.endsWith('.css') ? 'text/css' : file.endsWith('.html') ? 'text/html' : 'application/octet-stream';
+    response.writeHead(200, { 'Content-Type': type }).end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => plainServer.listen(0, '127.0.0.1', resolve));
+  userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'talvik-chromium-'));
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({ executablePath: findChromium(), headless: 'shell', args, userDataDir });
+  page = await browser.newPage();
+  await page.setViewport({ width: 1200, height: 860 });
+  watch(page, 'page');
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  if (plainServer) plainServer.close();
+  if (userDataDir) fs.rmSync(userDataDir, { recursive: true, force: true });
+});
+
+test('the page loads cross-origin isolated and the engine answers uci', { timeout: 60000 }, async (t) => {
+  const started = Date.now();
+  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.waitForFunction(() => window.talvik && window.talvik.engineState.ready, { timeout: 45000 });
+  assert.equal(await page.evaluate(() => self.crossOriginIsolated), true);
+  assert.equal(await page.$eval('#fault', (node) => node.hidden), true);
+  const uciok = await page.evaluate(() => window.talvik.engineState.uciokMs);
+  t.diagnostic(`uciok ${Math.round(uciok)} ms after the engine's start, page ready ${Date.now() - started} ms after navigation`);
+  const version = await browser.version();
+  t.diagnostic(`browser ${version}`);
+});
+
+test('moves clicked on the board are played and the engine answers with a legal move', { timeout: 30000 }, async () => {
+  await newGame('b', 0.2);
+  await clickSquare('e2');
+  await clickSquare('e4');
+  await page.waitForFunction(() => window.talvik.game.chess.history().length === 2, { timeout: 20000 });
+  const state = await gameState();
+  assert.equal(state.uci[0], 'e2e4');
+  const chess = new Chess();
+  chess.move('e4');
+  assert.doesNotThrow(() => chess.move({ from: state.uci[1].slice(0, 2), to: state.uci[1].slice(2, 4), promotion: state.uci[1][4] }),
+    `the engine's answer ${state.uci[1]} is not legal`);
+  await waitForPlacement(chess.fen().split(' ')[0]);
+});
+
+test('take-back returns to the position before the move pair', { timeout: 20000 }, async () => {
+  await page.click('#take-back');
+  await page.waitForFunction(() => window.talvik.game.chess.history().length === 0);
+  await waitForPlacement(START_PLACEMENT);
+  const state = await gameState();
+  assert.equal(state.fens.length, 1);
+  assert.equal(state.result, null);
+});
+
+test('a game of the engine against itself: every move legal, the board as chess.js has it', { timeout: 240000 }, async (t) => {
+  await page.evaluate(`
+    window.shownBoards = [];
+    document.addEventListener('talvik-board-shown', (event) => {
+      window.shownBoards.push({ fen: event.detail.fen, placement: (${domPlacement.toString()})() });
+    });
+  `);
+  await newGame('both', 0.05);
+  // Taken as a move has just come to stand on the board.
+  await page.waitForFunction(() => window.talvik.game.result || window.shownBoards.length >= 24, { timeout: 60000 });
+  await page.screenshot({ path: path.join(BUILD, 'page-mid-game.png') });
+  await page.waitForFunction((limit) => window.talvik.game.result || window.talvik.game.chess.history().length >= limit,
+    { timeout: 200000 }, SELF_PLAY_PLIES);
+  await setValue('engine-side', 'none');
+  await page.waitForFunction(() => !window.talvik.session.busy(), { timeout: 10000 });
+  const state = await gameState();
+  assert.ok(state.result || state.uci.length >= SELF_PLAY_PLIES, 'the game stopped before its end');
+  const chess = new Chess();
+  state.uci.forEach((uci, i) => {
+    assert.doesNotThrow(() => chess.move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] }),
+      `ply ${i + 1}: ${uci} is not legal`);
+    assert.equal(state.fens[i + 1], chess.fen(), `ply ${i + 1}: the page's position`);
+  });
+  t.diagnostic(`${state.uci.length} plies, ${state.result ? state.result.text : 'no result yet'}`);
+  if (state.result) assert.ok(chess.isGameOver(), `the page ended the game (${state.result.text}) but chess.js does not`);
+  else assert.ok(!chess.isGameOver(), 'chess.js ends the game but the page does not');
+  await waitForPlacement(chess.fen().split(' ')[0]);
+  const shown = await page.evaluate(() => window.shownBoards);
+  for (const fen of state.fens.slice(1)) {
+    const seen = shown.find((s) => s.fen === fen);
+    assert.ok(seen, `the board never showed ${fen}`);
+    assert.equal(seen.placement, fen.split(' ')[0], `the board's pieces for ${fen}`);
+  }
+  if (state.result) assert.match(await page.$eval('#game-result', (node) => node.textContent), /\S/);
+});
+
+test('the exported PGN reads back in chess.js to the same moves', async () => {
+  const state = await gameState();
+  const pgn = await page.$eval('#pgn', (node) => node.value);
+  const chess = new Chess();
+  chess.loadPgn(pgn);
+  assert.deepEqual(chess.history(), state.san);
+  assert.equal(chess.getHeaders().Result, state.result ? state.result.pgn : '*');
+});
+
+test('a position set up from FEN, and a promotion chosen in the dialog', { timeout: 20000 }, async () => {
+  await newGame('none', 1);
+  await page.$eval('#fen', (node) => (node.value = 'not a position'));
+  await page.click('#set-fen');
+  assert.equal(await page.$eval('#fen-error', (node) => node.hidden), false);
+  await page.$eval('#fen', (node) => (node.value = '8/1P6/8/8/8/8/k7/7K w - - 0 1'));
+  await page.click('#set-fen');
+  await waitForPlacement('8/1P6/8/8/8/8/k7/7K');
+  await clickSquare('b7');
+  await clickSquare('b8');
+  await page.waitForSelector('#board rect.promotion-dialog-button[data-piece="wn"]', { visible: true, timeout: 5000 });
+  const knight = await page.$eval('#board rect.promotion-dialog-button[data-piece="wn"]', (node) => {
+    const r = node.getBoundingClientRect();
+    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+  });
+  await page.mouse.click(knight.x, knight.y);
+  await page.waitForFunction(() => window.talvik.game.chess.history().length === 1, { timeout: 5000 });
+  assert.deepEqual((await gameState()).uci, ['b7b8n']);
+  await waitForPlacement('1N6/8/8/8/8/8/k7/7K');
+  assert.match(await page.$eval('#pgn', (node) => node.value), /\[FEN "8\/1P6\/8\/8\/8\/8\/k7\/7K w - - 0 1"\]/);
+});
+
+test('on the clock: the book option and both times go to the engine, and a fallen flag ends the game', { timeout: 40000 }, async () => {
+  await setValue('engine-side', 'b');
+  await setValue('time-mode', 'clock');
+  await setValue('clock-minutes', '0.05');
+  await setValue('clock-increment', '0');
+  const mark = await logMark();
+  await page.click('#book');
+  await page.click('#new-game');
+  await clickSquare('e2');
+  await clickSquare('e4');
+  await page.waitForFunction(() => window.talvik.game.chess.history().length === 2, { timeout: 20000 });
+  const sent = (await logSince(mark)).filter((l) => l.direction === 'out').map((l) => l.text);
+  assert.ok(sent.includes('setoption name OwnBook value true'), 'the book was not switched on');
+  assert.match(sent.find((l) => l.startsWith('go')), /^go wtime \d+ btime \d+ winc 0 binc 0$/);
+  await page.waitForFunction(() => window.talvik.game.result, { timeout: 20000 });
+  assert.match(await page.$eval('#game-result', (node) => node.textContent), /White's flag fell: Black wins/);
+  await page.click('#book');
+  await setValue('time-mode', 'movetime');
+});
+
+test('analysis started and stopped, also while moving through the game, gives one bestmove for each go', { timeout: 60000 }, async () => {
+  const waitDepth = (depth) => page.waitForFunction((d) => Number(document.getElementById('info-depth').textContent) >= d,
+    { timeout: 30000 }, depth);
+  let mark = await logMark();
+  await page.click('#analyse');
+  await waitDepth(4);
+  await page.click('#stop');
+  await page.waitForFunction(() => !window.talvik.session.busy(), { timeout: 10000 });
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  let lines = await logSince(mark);
+  assert.deepEqual(lines.filter((l) => l.direction === 'out' && l.text.startsWith('go')).map((l) => l.text), ['go infinite']);
+  assert.equal(lines.filter((l) => l.direction === 'in' && l.text.startsWith('bestmove')).length, 1);
+
+  mark = await logMark();
+  await page.click('#analyse');
+  await waitDepth(3);
+  await page.click('#nav-back');
+  await page.click('#nav-back');
+  await waitDepth(3);
+  await page.click('#stop');
+  await page.waitForFunction(() => !window.talvik.session.busy(), { timeout: 10000 });
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  lines = await logSince(mark);
+  const gos = lines.filter((l) => l.direction === 'out' && l.text.startsWith('go'));
+  const bestmoves = lines.filter((l) => l.direction === 'in' && l.text.startsWith('bestmove'));
+  assert.ok(gos.length >= 2, 'moving back did not start a new analysis');
+  assert.equal(bestmoves.length, gos.length);
+  const positions = lines.filter((l) => l.direction === 'out' && l.text.startsWith('position'));
+  const shown = await page.evaluate(() => window.talvik.game.fens[window.talvik.game.view]);
+  const state = await gameState();
+  assert.equal(shown, state.fens[state.fens.length - 3]);
+  assert.equal(positions[positions.length - 1].text, `position fen ${shown}`);
+});
+
+test('when the engine\'s runtime ends, the page says so and starts a fresh engine', { timeout: 60000 }, async (t) => {
+  exitExpected = true;
+  await consoleCommand('setoption name Hash value 0');
+  await page.waitForFunction(() => window.talvik.engineState.restarts === 1 && window.talvik.engineState.ready, { timeout: 45000 });
+  exitExpected = false;
+  assert.match(await page.$eval('#fault', (node) => node.textContent), /runtime had ended/);
+  const log = await logSince(0);
+  assert.ok(log.some((l) => l.text === 'hash size was too small 0 vs min 1'), "the engine's last words are not in the log");
+  if (exitReports.length) t.diagnostic(`the thread runtime reported the exit on the console: ${exitReports[0]}`);
+});
+
+// On the fresh engine of the test before: the table and the move-ordering
+// tables live on from search to search, so both engines start from nothing.
+test('go depth 8 from the start position gives the native engine\'s node counts', { timeout: 60000 }, async () => {
+  await newGame('none', 1);
+  // What the page has told this engine so far (its options), told the native one too.
+  const told = (await logSince(0)).filter((l) => l.direction === 'out').map((l) => l.text);
+  const sinceStart = told.slice(told.lastIndexOf('uci'));
+  assert.ok(!sinceStart.some((l) => l.startsWith('go')), 'the engine has searched since its start');
+  const native = await nativeSearch([...sinceStart, 'position startpos', 'go depth 8']);
+  const mark = await logMark();
+  await consoleCommand('position startpos');
+  await consoleCommand('go depth 8');
+  await page.waitForFunction((from) => window.talvik.engineState.log.slice(from).some((l) => l.text.startsWith('bestmove')),
+    { timeout: 45000 }, mark);
+  const lines = (await logSince(mark)).filter((l) => l.direction === 'in').map((l) => l.text);
+  const infos = lines.filter((l) => /^info depth \d+ score/.test(l));
+  assert.equal(infos.length, 8);
+  assert.deepEqual(searchFingerprint(infos), searchFingerprint(native.infos));
+  assert.equal(lines.find((l) => l.startsWith('bestmove')), native.bestmove);
+});
+
+test('without cross-origin isolation the page names the two headers its server must send', { timeout: 30000 }, async () => {
+  const plain = await browser.newPage();
+  watch(plain, 'page without isolation');
+  await plain.goto(`http://127.0.0.1:${plainServer.address().port}/`);
+  await plain.waitForFunction(() => !document.getElementById('fault').hidden, { timeout: 20000 });
+  const text = await plain.$eval('#fault', (node) => node.textContent);
+  assert.match(text, /Cross-Origin-Opener-Policy: same-origin/);
+  assert.match(text, /Cross-Origin-Embedder-Policy: require-corp/);
+  assert.equal(await plain.$eval('#engine-status', (node) => node.dataset.state), 'failed');
+  await plain.close();
+});
+
+test('no console error and no uncaught exception during the whole run', () => {
+  assert.deepEqual(faults, []);
+});
