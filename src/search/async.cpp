@@ -3,7 +3,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
+
+#include "board/require.h"
 
 #include "search/iterative.h"
 #include "search/timers.h"
@@ -40,6 +44,15 @@ struct SearchThread {
 };
 SearchThread current_search;
 
+// A search that cannot have its thread ends the engine, as a fatal error
+// does; the flags say first that nothing runs, and its timer goes.
+void search_not_started() {
+    timers_cancel_all();
+    async_is_currently_searching.exchange(false);
+    async_is_stop_command_given.exchange(false);
+    require(false, "info string could not start a search thread\n");
+}
+
 MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, SearchHold hold, bool timed, int64_t ms) {
     if (async_is_currently_searching.load()) return move_now(0);
     // The previous search has cleared its flags; at most its last line is
@@ -62,10 +75,16 @@ MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, SearchH
 
     std::promise<uint16_t> promise;
     MoveFuture future = promise.get_future().share();
-    current_search.thread = std::thread([copy = *board, depth, reporter = &search_reporter(verbose), wait_for_stop,
-                                         result = std::move(promise)]() mutable {
-        result.set_value(search_iterative_run(&copy, depth, *reporter, wait_for_stop));
-    });
+    try {
+        current_search.thread = std::thread([copy = *board, depth, reporter = &search_reporter(verbose), wait_for_stop,
+                                             result = std::move(promise)]() mutable {
+            result.set_value(search_iterative_run(&copy, depth, *reporter, wait_for_stop));
+        });
+    } catch (const std::system_error&) {
+        search_not_started();
+    } catch (const std::bad_alloc&) {
+        search_not_started();
+    }
     return future;
 }
 }  // namespace

@@ -4,7 +4,11 @@
 #include <condition_variable>
 #include <list>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
+
+#include "board/require.h"
 
 namespace {
 struct Timer {
@@ -58,23 +62,36 @@ void stopwatch_sleep(int64_t ms, const std::function<void()>& action) {
 
 void timer_start(int64_t ms, std::function<void()> action) {
     TimerRegistry& r = registry();
-    std::lock_guard lock(r.mutex);
-    // Reap the timers that have fired; their threads are finishing.
-    for (auto it = r.timers.begin(); it != r.timers.end();) {
-        if (it->done) {
-            it->thread.join();
-            it = r.timers.erase(it);
-        } else {
-            ++it;
+    bool started = true;
+    {
+        std::lock_guard lock(r.mutex);
+        // Reap the timers that have fired; their threads are finishing.
+        for (auto it = r.timers.begin(); it != r.timers.end();) {
+            if (it->done) {
+                it->thread.join();
+                it = r.timers.erase(it);
+            } else {
+                ++it;
+            }
         }
+        Timer& timer = r.timers.emplace_back();
+        const uint64_t generation = r.generation;
+        try {
+            timer.thread = std::thread([&r, &timer, ms, generation, action = std::move(action)] {
+                if (sleep_unless_cancelled(ms, generation)) action();
+                std::lock_guard done_lock(r.mutex);
+                timer.done = true;
+            });
+        } catch (const std::system_error&) {
+            started = false;
+        } catch (const std::bad_alloc&) {
+            started = false;
+        }
+        // No thread to join: the entry goes before anyone cancels it.
+        if (!started) r.timers.pop_back();
     }
-    Timer& timer = r.timers.emplace_back();
-    const uint64_t generation = r.generation;
-    timer.thread = std::thread([&r, &timer, ms, generation, action = std::move(action)] {
-        if (sleep_unless_cancelled(ms, generation)) action();
-        std::lock_guard done_lock(r.mutex);
-        timer.done = true;
-    });
+    // A timer that cannot have its thread ends the engine, as a fatal error does.
+    require(started, "info string could not start a timer thread\n");
 }
 
 void timers_cancel_all() {

@@ -1,0 +1,117 @@
+// A search or timer thread that cannot be created ends the engine with its
+// message and status 1. The failure is provoked by an address-space limit
+// that leaves less room than one thread stack.
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "board/fen.h"
+#include "search/async.h"
+#include "time_management/time_manager.h"
+
+#include "fatal_exit.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SANITIZED_BUILD 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SANITIZED_BUILD 1
+#endif
+#endif
+
+namespace {
+
+#if !defined(_WIN32) && !defined(SANITIZED_BUILD)
+// QEMU's user mode accepts an address-space limit and ignores it (the host's
+// limit is what the process reads back).
+bool address_space_limit_holds() {
+    rlimit saved{};
+    if (getrlimit(RLIMIT_AS, &saved) != 0 || saved.rlim_cur == 0) return false;
+    rlimit probe = saved;
+    probe.rlim_cur = saved.rlim_cur - 1;
+    if (setrlimit(RLIMIT_AS, &probe) != 0) return false;
+    rlimit seen{};
+    const bool read_back = getrlimit(RLIMIT_AS, &seen) == 0 && seen.rlim_cur == probe.rlim_cur;
+    setrlimit(RLIMIT_AS, &saved);
+    return read_back;
+}
+
+// Leaves the process what it maps now and half a thread stack more: room
+// for small allocations, none for the stack of a new thread.
+bool limit_below_one_more_thread() {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    pthread_attr_t attr;
+    size_t stack = 0;
+    if (pthread_getattr_default_np(&attr) != 0) return false;
+    pthread_attr_getstacksize(&attr, &stack);
+    pthread_attr_destroy(&attr);
+    if (pages == 0 || stack < (1u << 20)) return false;
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + stack / 2;
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+#endif
+
+struct Case {
+    const char* name;
+    std::function<void(const Board*)> before;  // runs while threads can still start
+    std::function<void(const Board*)> start;   // runs under the limit
+    const char* message;
+};
+
+TEST(ThreadStartDeathTest, ThreadThatCannotStartEndsTheEngine) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no address-space limit for a process to make thread creation fail";
+#elif defined(SANITIZED_BUILD)
+    GTEST_SKIP() << "the sanitizers' reserved shadow memory leaves no address-space limit that fails only a thread";
+#else
+    if (!address_space_limit_holds()) GTEST_SKIP() << "the address-space limit is not enforced here (QEMU user mode)";
+    // A child of a fork would inherit the stacks of this process's ended
+    // threads, which the C library reuses without mapping new ones.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Board board = parsing_from_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    const auto nothing = [](const Board*) {};
+    const Case cases[] = {
+        {"depth search", nothing, [](const Board* b) { (void)search_async_depth(b, 5, false); },
+         "^info string could not start a search thread\n$"},
+        // The timer of a fixed-time search is armed before its search starts.
+        {"fixed-time search", nothing, [](const Board* b) { (void)search_async_time(b, 100, false); },
+         "^info string could not start a timer thread\n$"},
+        {"stop timer", nothing, [](const Board* b) { time_management_trigger_timer(1000, board_hash(b)); },
+         "^info string could not start a timer thread\n$"},
+        {"ponderhit",
+         [](const Board* b) {
+             time_management::allotted_time = 1000;
+             time_management::start = time_now_ms();
+             (void)search_async_depth(b, 128, false, SearchHold::ponder);
+         },
+         [](const Board* b) { time_management_ponderhit(b); }, "^info string could not start a timer thread\n$"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                stdout_to_stderr();
+                c.before(&board);
+                if (!limit_below_one_more_thread()) std::exit(3);
+                c.start(&board);
+                std::exit(2);
+            },
+            ::testing::ExitedWithCode(1), c.message)
+            << c.name;
+    }
+#endif
+}
+
+}  // namespace
