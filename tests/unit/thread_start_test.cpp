@@ -18,6 +18,7 @@
 #include "time_management/time_manager.h"
 
 #include "fatal_exit.h"
+#include "state_guard.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define SANITIZED_BUILD 1
@@ -103,6 +104,8 @@ TEST(ThreadStartDeathTest, ThreadThatCannotStartEndsTheEngine) {
         EXPECT_EXIT(
             {
                 stdout_to_stderr();
+                // The child starts afresh: a table for a search to probe.
+                state_guard_reset();
                 c.before(&board);
                 if (!limit_below_one_more_thread()) std::exit(3);
                 c.start(&board);
