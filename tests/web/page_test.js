@@ -254,7 +254,11 @@ test('a game of the engine against itself: every move legal, the board as chess.
   `);
   await newGame('both', 0.05);
   // Taken as a move has just come to stand on the board.
-  await page.waitForFunction(() => window.talvik.game.result || window.shownBoards.length >= 24, { timeout: 60000 });
+  await page.waitForFunction(() => {
+    const { game } = window.talvik;
+    const last = window.shownBoards[window.shownBoards.length - 1];
+    return game.result || (window.shownBoards.length >= 24 && last.fen === game.fens[game.fens.length - 1]);
+  }, { timeout: 60000, polling: 'mutation' });
   await page.screenshot({ path: path.join(BUILD, 'page-mid-game.png') });
   await page.waitForFunction((limit) => window.talvik.game.result || window.talvik.game.chess.history().length >= limit,
     { timeout: 200000 }, SELF_PLAY_PLIES);
