@@ -23,6 +23,18 @@ struct EvalSideTerms {
     bool rook_pair;
 };
 
+// Centipawns per unit of a counted term, middle game and end game, from the
+// colour's own side; the evaluation and its report both weigh with these.
+struct TermWeight {
+    int16_t mg;
+    int16_t eg;
+};
+inline constexpr TermWeight PROTECTED_PAWN_WEIGHT = {4, 6};     // per pawn that a pawn of its colour defends
+inline constexpr TermWeight DOUBLED_PAWN_WEIGHT = {-8, -12};    // per pawn with another of its colour on its file
+inline constexpr TermWeight ISOLATED_PAWN_WEIGHT = {-10, -20};  // per pawn with none of its colour beside
+inline constexpr TermWeight BISHOP_PAIR_WEIGHT = {20, 40};      // for two bishops or more
+inline constexpr TermWeight ROOK_PAIR_WEIGHT = {0, -20};        // for two rooks or more
+
 struct EvalTerms {
     EvalSideTerms side[2];  // [color]
     bool king_safety;       // both phases at least 4: the king terms were computed
@@ -30,6 +42,12 @@ struct EvalTerms {
     int16_t mg;             // untapered totals from White's point of view,
     int16_t eg;             // drawish-endgame correction included
 };
+
+// The activity difference that the totals add, White's less Black's, halved
+// after narrowing to 16 bits.
+inline int16_t eval_activity_difference(const EvalSideTerms& w, const EvalSideTerms& b) {
+    return static_cast<int16_t>(static_cast<int16_t>(w.activity - b.activity) / 2);
+}
 
 // Fills every term of the position and the two totals. Derived knowledge must be current.
 void eval_compute_terms(const Board* board, EvalTerms* terms);

@@ -154,12 +154,14 @@ inline void pawn_terms(const Board* board, const PawnMasks& m, EvalSideTerms* t)
 // Middle-game and end-game contributions of one colour's structural terms,
 // from its own side; the material, psqt and activity terms are added whole.
 inline int mg_part(const EvalSideTerms& s) {
-    return s.king_shield + s.king_open - s.king_threat + s.passers_mg + 4 * s.protected_pawns - 8 * s.doubled_pawns -
-           10 * s.isolated_pawns + (s.bishop_pair ? 20 : 0);
+    return s.king_shield + s.king_open - s.king_threat + s.passers_mg + PROTECTED_PAWN_WEIGHT.mg * s.protected_pawns +
+           DOUBLED_PAWN_WEIGHT.mg * s.doubled_pawns + ISOLATED_PAWN_WEIGHT.mg * s.isolated_pawns +
+           (s.bishop_pair ? BISHOP_PAIR_WEIGHT.mg : 0) + (s.rook_pair ? ROOK_PAIR_WEIGHT.mg : 0);
 }
 inline int eg_part(const EvalSideTerms& s) {
-    return s.passers_eg + 6 * s.protected_pawns - 12 * s.doubled_pawns - 20 * s.isolated_pawns +
-           (s.bishop_pair ? 40 : 0) - (s.rook_pair ? 20 : 0);
+    return s.passers_eg + PROTECTED_PAWN_WEIGHT.eg * s.protected_pawns + DOUBLED_PAWN_WEIGHT.eg * s.doubled_pawns +
+           ISOLATED_PAWN_WEIGHT.eg * s.isolated_pawns + (s.bishop_pair ? BISHOP_PAIR_WEIGHT.eg : 0) +
+           (s.rook_pair ? ROOK_PAIR_WEIGHT.eg : 0);
 }
 
 inline void compute_terms(const Board* board, EvalTerms* terms) {
@@ -206,7 +208,7 @@ inline void compute_terms(const Board* board, EvalTerms* terms) {
     // Every term is a 16-bit value; summing in int and narrowing once gives
     // the same wrap-around as narrowing after every addition.
     const int material = adjust_for_drawish_endgames(w.material, b.material, i16(w.material - b.material));
-    const int act = i16(tw.activity - tb.activity) / 2;
+    const int act = eval_activity_difference(tw, tb);
     terms->mg = i16(material + (w.psqt_mg - b.psqt_mg) + act + mg_part(tw) - mg_part(tb));
     terms->eg = i16(material + (w.psqt_eg - b.psqt_eg) + act + eg_part(tw) - eg_part(tb));
 }

@@ -76,6 +76,19 @@ void eval_report_print(ReportRow* rows) {
     print_row(sum, sum.diff_mg, sum.diff_eg);
 }
 
+namespace {
+// The diff cells of a counted term: White's count less Black's, weighed.
+void add_counted_diff(ReportRow* rows, const char* topic, TermWeight weight, int count_difference) {
+    eval_report_add_diff(rows, topic, i16(weight.mg * count_difference), i16(weight.eg * count_difference));
+}
+
+// A pair term's row: each colour that has the pair gets the weight.
+void add_pair(ReportRow* rows, const char* topic, TermWeight weight, bool white_has, bool black_has) {
+    eval_report_add(rows, topic, white_has ? weight.mg : 0, black_has ? weight.mg : 0, white_has ? weight.eg : 0,
+                    black_has ? weight.eg : 0);
+}
+}  // namespace
+
 void eval_evaluate_debug(const Board* board) {
     EvalTerms t;
     eval_compute_terms(board, &t);
@@ -88,7 +101,7 @@ void eval_evaluate_debug(const Board* board) {
     eval_report_add(r, "material", w.material, b.material, w.material, b.material);
     eval_report_add(r, "psqt", w.psqt_mg, b.psqt_mg, w.psqt_eg, b.psqt_eg);
     eval_report_add(r, "activity", w.activity, b.activity, w.activity, b.activity);
-    const int16_t activity = i16(i16(w.activity - b.activity) / 2);
+    const int16_t activity = eval_activity_difference(w, b);
     eval_report_add_diff(r, "activity", activity, activity);
     if (t.king_safety) {
         eval_report_add(r, "king shield", w.king_shield, b.king_shield, 0, 0);
@@ -97,17 +110,13 @@ void eval_evaluate_debug(const Board* board) {
     }
     eval_report_add(r, "passers", w.passers_mg, b.passers_mg, w.passers_eg, b.passers_eg);
     eval_report_add(r, "protected", w.protected_pawns, b.protected_pawns, w.protected_pawns, b.protected_pawns);
-    eval_report_add_diff(r, "protected", i16(4 * (w.protected_pawns - b.protected_pawns)),
-                         i16(6 * (w.protected_pawns - b.protected_pawns)));
+    add_counted_diff(r, "protected", PROTECTED_PAWN_WEIGHT, w.protected_pawns - b.protected_pawns);
     eval_report_add(r, "isolated", w.isolated_pawns, b.isolated_pawns, w.isolated_pawns, b.isolated_pawns);
-    eval_report_add_diff(r, "isolated", i16(10 * (b.isolated_pawns - w.isolated_pawns)),
-                         i16(20 * (b.isolated_pawns - w.isolated_pawns)));
+    add_counted_diff(r, "isolated", ISOLATED_PAWN_WEIGHT, w.isolated_pawns - b.isolated_pawns);
     eval_report_add(r, "doubled", w.doubled_pawns, b.doubled_pawns, w.doubled_pawns, b.doubled_pawns);
-    eval_report_add_diff(r, "doubled", i16(8 * (b.doubled_pawns - w.doubled_pawns)),
-                         i16(12 * (b.doubled_pawns - w.doubled_pawns)));
-    eval_report_add(r, "bishop pair", w.bishop_pair ? 20 : 0, b.bishop_pair ? 20 : 0, w.bishop_pair ? 40 : 0,
-                    b.bishop_pair ? 40 : 0);
-    eval_report_add(r, "rook pair", 0, 0, w.rook_pair ? -20 : 0, b.rook_pair ? -20 : 0);
+    add_counted_diff(r, "doubled", DOUBLED_PAWN_WEIGHT, w.doubled_pawns - b.doubled_pawns);
+    add_pair(r, "bishop pair", BISHOP_PAIR_WEIGHT, w.bishop_pair, b.bishop_pair);
+    add_pair(r, "rook pair", ROOK_PAIR_WEIGHT, w.rook_pair, b.rook_pair);
     eval_report_add_diff(r, "total", 0, 0);
 
     eval_report_print(r);
