@@ -3,6 +3,7 @@
 #include "board/require.h"
 #include "eval/eval_tables.h"
 #include "eval/eval_terms.h"
+#include "eval/piece_tables.h"
 #include "moves/attacks.h"
 
 std::atomic<int16_t> configured_contempt{0};
@@ -213,10 +214,16 @@ inline void compute_terms(const Board* board, EvalTerms* terms) {
     terms->eg = i16(material + (w.psqt_eg - b.psqt_eg) + act + eg_part(tw) - eg_part(tb));
 }
 
-inline bool is_minor(int m) { return m == 318 || m == 320; }
-inline bool is_minor_pawn(int m) { return m == 408 || m == 410; }
-inline bool is_rook_minor(int m) { return m == 828 || m == 830; }
-inline bool is_two_minors(int m) { return m == 636 || m == 638 || m == 640; }
+// The material sums (kings excluded) that the drawish endgames are told by.
+constexpr int PAWN = EVAL_PIECE[pawn];
+constexpr int KNIGHT = EVAL_PIECE[knight];
+constexpr int BISHOP = EVAL_PIECE[bishop];
+constexpr int ROOK = EVAL_PIECE[rook];
+
+inline bool is_minor(int m) { return m == KNIGHT || m == BISHOP; }
+inline bool is_minor_pawn(int m) { return m == KNIGHT + PAWN || m == BISHOP + PAWN; }
+inline bool is_rook_minor(int m) { return m == ROOK + KNIGHT || m == ROOK + BISHOP; }
+inline bool is_two_minors(int m) { return m == 2 * KNIGHT || m == KNIGHT + BISHOP || m == 2 * BISHOP; }
 }  // namespace
 
 void eval_compute_terms(const Board* board, EvalTerms* terms) { compute_terms(board, terms); }
@@ -231,40 +238,40 @@ int16_t eval_evaluate(const Board* board) {
 }
 
 // Material sums (kings excluded) that cannot or can hardly win get a small
-// fixed edge instead of their full difference. 318 or 320 is one minor piece.
+// fixed edge instead of their full difference.
 int16_t adjust_for_drawish_endgames(int16_t w, int16_t b, int16_t d) {
     switch (w) {
         case 0:
-            if (b == 90) return i16(d + 25);
+            if (b == PAWN) return i16(d + 25);
             if (is_minor(b)) return -20;
-            if (b == 636) return -30;
+            if (b == 2 * KNIGHT) return -30;
             return d;
-        case 90:
+        case PAWN:
             if (b == 0) return i16(d - 25);
             if (is_minor(b)) return 10;
-            if (b == 636) return -150;
+            if (b == 2 * KNIGHT) return -150;
             return d;
-        case 318:
-        case 320:
+        case KNIGHT:
+        case BISHOP:
             if (b == 0) return 20;
-            if (b == 90) return -10;
+            if (b == PAWN) return -10;
             if (is_minor_pawn(b)) return i16(d + 50);
-            if (b == 510 || is_two_minors(b)) return -25;
+            if (b == ROOK || is_two_minors(b)) return -25;
             return d;
-        case 408:
-        case 410: return is_minor(b) ? i16(d - 50) : d;
-        case 510:
+        case KNIGHT + PAWN:
+        case BISHOP + PAWN: return is_minor(b) ? i16(d - 50) : d;
+        case ROOK:
             if (is_minor(b)) return 25;
             if (is_rook_minor(b)) return -25;
             return d;
-        case 636:
+        case 2 * KNIGHT:
             if (b == 0) return 30;
-            if (b == 90) return 150;
+            if (b == PAWN) return 150;
             return is_minor(b) ? 25 : d;
-        case 638:
-        case 640: return is_minor(b) ? 25 : d;
-        case 828:
-        case 830: return b == 510 ? 25 : d;
+        case KNIGHT + BISHOP:
+        case 2 * BISHOP: return is_minor(b) ? 25 : d;
+        case ROOK + KNIGHT:
+        case ROOK + BISHOP: return b == ROOK ? 25 : d;
         default: return d;
     }
 }
