@@ -19,9 +19,6 @@ constexpr int KING_SAFETY_MIN_PHASE = 4;
 
 constexpr int16_t i16(int v) { return static_cast<int16_t>(v); }
 
-constexpr bitboard NOT_A = ~BB_FILES[0];
-constexpr bitboard NOT_H = ~BB_FILES[7];
-
 inline bitboard pawn_attacks(const Side& s) { return s.attack_records[0].squares | s.attack_records[1].squares; }
 // The king's record is always the last one.
 inline const AttackRecord* king_record(const Side& s) { return &s.attack_records[s.attack_record_count - 1]; }
