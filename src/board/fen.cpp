@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/castling.h"
 #include "board/derived.h"
 #include "board/piece_letters.h"
 #include "board/require.h"
@@ -48,15 +49,34 @@ const char* unsupported_reason(const Board* b) {
     return nullptr;
 }
 
+// The castling letters in the order they are written, each with the rook home
+// square that stands for its right.
+struct CastlingLetter {
+    char letter;
+    int rook_home;
+};
+constexpr CastlingLetter CASTLING_LETTERS[4] = {{'K', CASTLING_ROOK_FROM[white][king_side]},
+                                                {'Q', CASTLING_ROOK_FROM[white][queen_side]},
+                                                {'k', CASTLING_ROOK_FROM[black][king_side]},
+                                                {'q', CASTLING_ROOK_FROM[black][queen_side]}};
+
+const CastlingLetter* castling_letter(char letter) {
+    for (const CastlingLetter& right : CASTLING_LETTERS)
+        if (right.letter == letter) return &right;
+    return nullptr;
+}
+
 // Drops castling rights whose king or rook is not on its home square.
 bitboard backed_castling(const Board* b, bitboard rights) {
-    const bitboard wk = b->sides[white].pieces[king], bk = b->sides[black].pieces[king];
-    const bitboard wr = b->sides[white].pieces[rook], br = b->sides[black].pieces[rook];
     bitboard kept = 0;
-    if ((wk & square_bb(4)) && (wr & square_bb(7))) kept |= rights & square_bb(7);
-    if ((wk & square_bb(4)) && (wr & square_bb(0))) kept |= rights & square_bb(0);
-    if ((bk & square_bb(60)) && (br & square_bb(63))) kept |= rights & square_bb(63);
-    if ((bk & square_bb(60)) && (br & square_bb(56))) kept |= rights & square_bb(56);
+    for (int c = white; c <= black; ++c) {
+        const Side& s = b->sides[c];
+        if (!(s.pieces[king] & square_bb(CASTLING_KING_HOME[c]))) continue;
+        for (const int side : {king_side, queen_side}) {
+            const bitboard home = square_bb(CASTLING_ROOK_FROM[c][side]);
+            if (s.pieces[rook] & home) kept |= rights & home;
+        }
+    }
     return kept;
 }
 
@@ -151,13 +171,9 @@ Board parsing_from_fen_parts(char** parts, int count) {
 
     bitboard castling = 0;
     for (const char* p = parts[2]; *p && *p != '-'; ++p) {
-        switch (*p) {
-            case 'K': castling |= square_bb(7); break;
-            case 'Q': castling |= square_bb(0); break;
-            case 'k': castling |= square_bb(63); break;
-            case 'q': castling |= square_bb(56); break;
-            default: require(false, "FEN unknown symbol(s): %s\n", parts[2]);
-        }
+        const CastlingLetter* right = castling_letter(*p);
+        require(right != nullptr, "FEN unknown symbol(s): %s\n", parts[2]);
+        if (right != nullptr) castling |= square_bb(right->rook_home);
     }
 
     uint8_t clock = 0;
@@ -226,10 +242,8 @@ void parsing_to_fen(const Board* board, char* out) {
     *p++ = board->side_to_move == white ? 'w' : 'b';
     *p++ = ' ';
     if (!e.castling) *p++ = '-';
-    if (e.castling & square_bb(7)) *p++ = 'K';
-    if (e.castling & square_bb(0)) *p++ = 'Q';
-    if (e.castling & square_bb(63)) *p++ = 'k';
-    if (e.castling & square_bb(56)) *p++ = 'q';
+    for (const CastlingLetter& right : CASTLING_LETTERS)
+        if (e.castling & square_bb(right.rook_home)) *p++ = right.letter;
     *p++ = ' ';
     if (e.en_passant) {
         const int sq = bb_lsb(e.en_passant);

@@ -6,6 +6,18 @@
 using bitboard = uint64_t;
 
 // Squares are file + 8 * rank: a1 = 0, h1 = 7, a8 = 56, h8 = 63.
+// clang-format off
+enum : uint8_t {
+    SQ_A1, SQ_B1, SQ_C1, SQ_D1, SQ_E1, SQ_F1, SQ_G1, SQ_H1,
+    SQ_A2, SQ_B2, SQ_C2, SQ_D2, SQ_E2, SQ_F2, SQ_G2, SQ_H2,
+    SQ_A3, SQ_B3, SQ_C3, SQ_D3, SQ_E3, SQ_F3, SQ_G3, SQ_H3,
+    SQ_A4, SQ_B4, SQ_C4, SQ_D4, SQ_E4, SQ_F4, SQ_G4, SQ_H4,
+    SQ_A5, SQ_B5, SQ_C5, SQ_D5, SQ_E5, SQ_F5, SQ_G5, SQ_H5,
+    SQ_A6, SQ_B6, SQ_C6, SQ_D6, SQ_E6, SQ_F6, SQ_G6, SQ_H6,
+    SQ_A7, SQ_B7, SQ_C7, SQ_D7, SQ_E7, SQ_F7, SQ_G7, SQ_H7,
+    SQ_A8, SQ_B8, SQ_C8, SQ_D8, SQ_E8, SQ_F8, SQ_G8, SQ_H8,
+};
+// clang-format on
 enum color : uint8_t { white = 0, black = 1 };
 enum piecetype : uint8_t { king = 0, queen = 1, rook = 2, bishop = 3, knight = 4, pawn = 5, no_piece = 6 };
 
@@ -18,17 +30,18 @@ using MoveListEntry = uint32_t;
 // Room for every legal move of any position the FEN reader accepts (at most 218).
 inline constexpr int MOVE_LIST_CAPACITY = 256;
 
-inline constexpr Move MOVE_WHITE_CASTLE_KING = 388;    // e1g1
-inline constexpr Move MOVE_WHITE_CASTLE_QUEEN = 132;   // e1c1
-inline constexpr Move MOVE_BLACK_CASTLE_KING = 4028;   // e8g8
-inline constexpr Move MOVE_BLACK_CASTLE_QUEEN = 3772;  // e8c8
-
 constexpr int move_from(Move m) { return m & 63; }
 constexpr int move_to(Move m) { return (m >> 6) & 63; }
 constexpr int move_promotion(Move m) { return (m >> 12) & 7; }
 constexpr Move make_move(int from, int to, int promotion = 0) {
     return static_cast<Move>(from | (to << 6) | (promotion << 12));
 }
+
+inline constexpr Move MOVE_WHITE_CASTLE_KING = make_move(SQ_E1, SQ_G1);   // 388
+inline constexpr Move MOVE_WHITE_CASTLE_QUEEN = make_move(SQ_E1, SQ_C1);  // 132
+inline constexpr Move MOVE_BLACK_CASTLE_KING = make_move(SQ_E8, SQ_G8);   // 4028
+inline constexpr Move MOVE_BLACK_CASTLE_QUEEN = make_move(SQ_E8, SQ_C8);  // 3772
+
 constexpr int16_t entry_score(MoveListEntry e) { return static_cast<int16_t>(e >> 16); }
 constexpr Move entry_move(MoveListEntry e) { return static_cast<Move>(e & 0xFFFF); }
 

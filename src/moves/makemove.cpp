@@ -2,26 +2,33 @@
 
 #include <initializer_list>
 
+#include "board/castling.h"
 #include "board/derived.h"
 #include "board/require.h"
 #include "board/zobrist.h"
 #include "eval/incremental_scores.h"
 
 namespace {
-// Rook squares of castling: [colour][0 king side, 1 queen side] from / to.
-constexpr int ROOK_FROM[2][2] = {{7, 0}, {63, 56}};
-constexpr int ROOK_TO[2][2] = {{5, 3}, {61, 59}};
-// What the castling rook's move adds to its side's middle-game sum: king side,
-// queen side. Its end-game entries are the same on both squares.
+// What the castling rook's move adds to its side's middle-game sum: [castling side].
 constexpr int ROOK_PSQT_GAIN[2] = {16, 18};
+
+// The gains are the rook's table changes, and the end-game sum needs none.
+constexpr bool rook_gain_matches(int c, int side) {
+    const PieceTable& mg = *MG_PIECETABLE[c];
+    const PieceTable& eg = *EG_PIECETABLE[c];
+    const int from = CASTLING_ROOK_FROM[c][side], to = CASTLING_ROOK_TO[c][side];
+    return mg[rook][to] - mg[rook][from] == ROOK_PSQT_GAIN[side] && eg[rook][to] == eg[rook][from];
+}
+static_assert(rook_gain_matches(white, king_side) && rook_gain_matches(white, queen_side) &&
+              rook_gain_matches(black, king_side) && rook_gain_matches(black, queen_side));
 
 template <color c>
 constexpr Move castle_king_side() {
-    return c == white ? MOVE_WHITE_CASTLE_KING : MOVE_BLACK_CASTLE_KING;
+    return CASTLING_MOVE[c][king_side];
 }
 template <color c>
 constexpr Move castle_queen_side() {
-    return c == white ? MOVE_WHITE_CASTLE_QUEEN : MOVE_BLACK_CASTLE_QUEEN;
+    return CASTLING_MOVE[c][queen_side];
 }
 
 // psqt_gain: the change of the middle-game sum, negative on take-back.
@@ -89,11 +96,12 @@ void makemove_make(Board* b, Move move) {
         eval_scores_remove(b, o, pawn, victim);
     } else if (q == king) {
         if (move == castle_king_side<c>() || move == castle_queen_side<c>()) {
-            const int side = move == castle_king_side<c>() ? 0 : 1;
-            move_rook(b, c, ROOK_FROM[c][side], ROOK_TO[c][side], ROOK_PSQT_GAIN[side]);
-            hash ^= zobrist_piece(c, rook, ROOK_FROM[c][side]) ^ zobrist_piece(c, rook, ROOK_TO[c][side]);
+            const int side = move == castle_king_side<c>() ? king_side : queen_side;
+            move_rook(b, c, CASTLING_ROOK_FROM[c][side], CASTLING_ROOK_TO[c][side], ROOK_PSQT_GAIN[side]);
+            hash ^= zobrist_piece(c, rook, CASTLING_ROOK_FROM[c][side]) ^
+                    zobrist_piece(c, rook, CASTLING_ROOK_TO[c][side]);
         }
-        for (int r : {ROOK_FROM[c][0], ROOK_FROM[c][1]})
+        for (int r : {CASTLING_ROOK_FROM[c][king_side], CASTLING_ROOK_FROM[c][queen_side]})
             if (castling & square_bb(r)) {
                 castling ^= square_bb(r);
                 hash ^= zobrist_square(r);
@@ -154,8 +162,8 @@ void makemove_takeback(Board* b, Move move) {
         op.pieces[pawn] |= square_bb(victim);
         eval_scores_put(b, o, pawn, victim);
     } else if (q == king && (move == castle_king_side<c>() || move == castle_queen_side<c>())) {
-        const int side = move == castle_king_side<c>() ? 0 : 1;
-        move_rook(b, c, ROOK_TO[c][side], ROOK_FROM[c][side], -ROOK_PSQT_GAIN[side]);
+        const int side = move == castle_king_side<c>() ? king_side : queen_side;
+        move_rook(b, c, CASTLING_ROOK_TO[c][side], CASTLING_ROOK_FROM[c][side], -ROOK_PSQT_GAIN[side]);
     }
     b->side_to_move = c;
     b->history_index = d;

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "board/castling.h"
 #include "moves/attacks.h"
 
 namespace {
@@ -265,6 +266,14 @@ inline bool en_passant_opens_rank(const Board* b, int ksq, bitboard ep, bitboard
     const bitboard pins = pin_on_ray<east>(ksq, occ, me.occupied, orth) | pin_on_ray<west>(ksq, occ, me.occupied, orth);
     return (pins & ~pinned) != 0;
 }
+
+// The right is held, the squares between king and rook are empty and none the
+// king crosses or lands on is attacked; the king is not in check.
+template <color us, castling_side side>
+inline bool may_castle(bitboard rights, bitboard occ, bitboard attacked) {
+    return (rights & square_bb(CASTLING_ROOK_FROM[us][side])) && !(occ & CASTLING_EMPTY[us][side]) &&
+           !(attacked & CASTLING_SAFE[us][side]);
+}
 }  // namespace
 
 template <piecetype t>
@@ -366,15 +375,8 @@ uint8_t movegen_generate(const Board* b, MoveListEntry* list) {
     if (all) {
         const bitboard rights = e.castling;
         const bitboard attacked = op.attacks;
-        if constexpr (us == white) {
-            if ((rights & square_bb(0)) && !(occ & 0x0Eull) && !(attacked & 0x0Cull)) *out++ = MOVE_WHITE_CASTLE_QUEEN;
-            if ((rights & square_bb(7)) && !(occ & 0x60ull) && !(attacked & 0x60ull)) *out++ = MOVE_WHITE_CASTLE_KING;
-        } else {
-            if ((rights & square_bb(56)) && !(occ & (0x0Eull << 56)) && !(attacked & (0x0Cull << 56)))
-                *out++ = MOVE_BLACK_CASTLE_QUEEN;
-            if ((rights & square_bb(63)) && !(occ & (0x60ull << 56)) && !(attacked & (0x60ull << 56)))
-                *out++ = MOVE_BLACK_CASTLE_KING;
-        }
+        if (may_castle<us, queen_side>(rights, occ, attacked)) *out++ = CASTLING_MOVE[us][queen_side];
+        if (may_castle<us, king_side>(rights, occ, attacked)) *out++ = CASTLING_MOVE[us][king_side];
     }
 
     // King moves, to squares no enemy piece attacks.
