@@ -51,8 +51,8 @@ struct Board {
 inline const HistoryEntry& board_current(const Board* b) { return b->history[b->history_index]; }
 inline uint64_t board_hash(const Board* b) { return b->history[b->history_index].hash; }
 
-// Both colours' phase weights, added as 8-bit values: 24 with every piece on
-// the board, more after promotions (not capped).
+// Both colours' phase weights, added as 8-bit values: EVAL_PHASE_FULL (24)
+// with every piece on the board, more after promotions (not capped).
 inline int board_phase(const Board* b) { return static_cast<uint8_t>(b->sides[white].phase + b->sides[black].phase); }
 
 // True when colour c's king stands on a square the other colour attacks

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "eval/piece_tables.h"
 
 // One colour's terms, each seen from that colour's own side (centipawns or counts).
 struct EvalSideTerms {
@@ -52,8 +53,9 @@ inline int16_t eval_activity_difference(const EvalSideTerms& w, const EvalSideTe
 // Fills every term of the position and the two totals. Derived knowledge must be current.
 void eval_compute_terms(const Board* board, EvalTerms* terms);
 
-// (mg * phase + eg * (24 - phase)) / 24 in 32 bits, truncated toward zero.
+// (mg * phase + eg * (full - phase)) / full in 32 bits, truncated toward zero,
+// with full the phase of every piece on the board (24).
 inline int16_t eval_blend(int16_t mg, int16_t eg, uint8_t phase) {
     const int32_t p = phase;
-    return static_cast<int16_t>((int32_t{mg} * p + int32_t{eg} * (24 - p)) / 24);
+    return static_cast<int16_t>((int32_t{mg} * p + int32_t{eg} * (EVAL_PHASE_FULL - p)) / EVAL_PHASE_FULL);
 }

@@ -3,9 +3,15 @@
 // FEN reader, make/take-back, the evaluation and move ordering.
 #include <cstdint>
 
+#include "board/types.h"
+
 // [piece type], in piecetype order: king, queen, rook, bishop, knight, pawn.
 inline constexpr int16_t EVAL_PIECE[6] = {2000, 950, 510, 320, 318, 90};
 inline constexpr uint8_t EVAL_PHASE[6] = {0, 4, 2, 1, 1, 0};
+// The phase of both full sets of pieces (24): the middle game's whole weight.
+// Promotions can take the phase beyond it; nothing caps it.
+inline constexpr int EVAL_PHASE_FULL = 2 * (EVAL_PHASE[queen] + 2 * EVAL_PHASE[rook] + 2 * EVAL_PHASE[bishop] +
+                                            2 * EVAL_PHASE[knight]);
 
 using PieceTable = int8_t[6][64];
 

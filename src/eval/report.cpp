@@ -123,6 +123,6 @@ void eval_evaluate_debug(const Board* board) {
     rows.reset();
     length = 0;
 
-    std::printf("\ngame phase = %d/%d", t.phase, 24);
+    std::printf("\ngame phase = %d/%d", t.phase, EVAL_PHASE_FULL);
     std::printf("\nstatic cp eval white = %d\n", eval_blend(t.mg, t.eg, t.phase));
 }

@@ -31,7 +31,7 @@ struct OrderingPosition {
     const PieceTable* mg;  // the mover's own tables
     const PieceTable* eg;
     const bitboard* threats;  // the opponent's threats, [mover's piece type]
-    int phase;                // board_phase: not capped at 24
+    int phase;                // board_phase: not capped at EVAL_PHASE_FULL
 };
 
 // us is the side to move; the derived knowledge must be current.
@@ -47,7 +47,7 @@ inline OrderingTerms movepick_ordering_terms(const OrderingPosition& pos, Move m
     const PieceTable& eg = *pos.eg;
 
     OrderingTerms t{};
-    // After promotions the phase exceeds 24 and the end-game weight turns negative.
+    // After promotions the phase exceeds EVAL_PHASE_FULL and the end-game weight turns negative.
     t.psqt = eval_blend(static_cast<int16_t>(mg[mover][to] - mg[mover][from]),
                         static_cast<int16_t>(eg[mover][to] - eg[mover][from]), static_cast<uint8_t>(pos.phase));
     // A square hit by a cheaper enemy piece probably loses half the mover.

@@ -3,6 +3,7 @@
 #include "board/derived.h"
 #include "board/zobrist.h"
 #include "eval/evaluate.h"
+#include "eval/piece_tables.h"
 #include "moves/makemove.h"
 #include "moves/movegen.h"
 #include "search/movepick.h"
@@ -53,7 +54,7 @@ inline void prefetch_child(const Board* board, Move move) {
 // as material comes off, and +contempt to its opponent.
 template <color c>
 inline int16_t draw_score(const Board* board) {
-    const int w = configured_contempt.load(std::memory_order_relaxed) * board_phase(board) / 24;
+    const int w = configured_contempt.load(std::memory_order_relaxed) * board_phase(board) / EVAL_PHASE_FULL;
     return static_cast<int16_t>(c == board->root_side ? -w : w);
 }
 
