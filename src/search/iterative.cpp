@@ -94,7 +94,7 @@ bool search_root(Board* board, const SearchReporter& reporter, uint8_t d, bool a
 
 template <color c>
 uint16_t search_iterative_templ(Board* board, uint8_t max_depth, const SearchReporter& reporter, bool wait_for_stop) {
-    SearchResult result{0, 0, -32768, 0};
+    SearchResult result{0, 0, SCORE_NONE, 0};
     search_root_history_index = board->history_index;
     bool announce = false;
 

@@ -97,13 +97,13 @@ int16_t search_node(Board* board, uint8_t depth, int16_t alpha, int16_t beta, bo
             const int16_t score = entry->score;
             switch (entry->bound) {
                 case BOUND_EXACT:
-                    if (score != -32768) return score;
+                    if (score != SCORE_NONE) return score;
                     break;
                 case BOUND_LOWER:
-                    if (score >= beta && beta != -32768) return beta;
+                    if (score >= beta && beta != SCORE_NONE) return beta;
                     break;
                 case BOUND_UPPER:
-                    if (score <= alpha && alpha != -32768) return alpha;
+                    if (score <= alpha && alpha != SCORE_NONE) return alpha;
                     break;
                 default: break;
             }

@@ -10,6 +10,10 @@
 // beyond this one, and the root window lies beyond them all.
 inline constexpr int16_t MATED_SCORE = -10000;
 
+// The empty score: a root result before its first iteration, and a table
+// score that never ends a node.
+inline constexpr int16_t SCORE_NONE = -32768;
+
 // Ordering entries up to this (scores 0 to 299, any move) may be reduced;
 // negative scores read as unsigned lie above it and never are.
 inline constexpr MoveListEntry REDUCIBLE_ENTRY_MAX = 0x12BFFFF;
