@@ -14,9 +14,10 @@ inline constexpr int16_t MATED_SCORE = -10000;
 // score that never ends a node.
 inline constexpr int16_t SCORE_NONE = -32768;
 
-// Ordering entries up to this (scores 0 to 299, any move) may be reduced;
-// negative scores read as unsigned lie above it and never are.
-inline constexpr MoveListEntry REDUCIBLE_ENTRY_MAX = 0x12BFFFF;
+// Ordering entries up to this (scores 0 to REDUCIBLE_SCORE_MAX, any move) may
+// be reduced; negative scores read as unsigned lie above it and never are.
+inline constexpr int16_t REDUCIBLE_SCORE_MAX = 299;
+inline constexpr MoveListEntry REDUCIBLE_ENTRY_MAX = MoveListEntry{REDUCIBLE_SCORE_MAX} << 16 | 0xFFFF;  // 0x12BFFFF
 
 // True when a later move is first searched one ply shallower: a low ordering
 // value, depth 2 or more, no check before or after the move, and not a pawn
