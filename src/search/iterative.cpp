@@ -24,9 +24,7 @@ constexpr uint64_t CURRMOVE_NODES = 2500000;
 inline int16_t neg(int v) { return static_cast<int16_t>(-v); }
 inline bool stop_requested() { return async_is_stop_command_given.load(std::memory_order_relaxed); }
 
-inline int32_t ms_since(int32_t since) {
-    return static_cast<int32_t>(static_cast<uint32_t>(time_now_ms()) - static_cast<uint32_t>(since));
-}
+inline int32_t ms_since(int32_t since) { return time_elapsed_ms(since, time_now_ms()); }
 
 // Fills the result of a reported iteration; the ponder move is the table's
 // move after the best move (the probe refreshes that entry's age).

@@ -173,7 +173,7 @@ void time_management_ponderhit(const Board* board) {
         search_async_stop();
         return;
     }
-    const int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(ponder_start));
+    const int32_t elapsed = time_elapsed_ms(ponder_start, now);
     const int32_t budget = time_management_ponderhit_budget(allotted, elapsed);
     allotted_time.exchange(budget);
     // With the key set, the ponder search is a timed search: it no longer

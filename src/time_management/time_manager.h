@@ -30,6 +30,11 @@ extern std::atomic<bool> is_ponder_enabled;
 
 // Wall-clock milliseconds, truncated to 32 bits.
 int32_t time_now_ms();
+// Milliseconds from one time_now_ms() reading to a later one; the difference
+// is taken in 32 unsigned bits, so it stays right across the clock's wrap.
+inline int32_t time_elapsed_ms(int32_t from, int32_t to) {
+    return static_cast<int32_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from));
+}
 
 // Budget from the "go" arguments, then the search (or an immediate answer).
 MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n);

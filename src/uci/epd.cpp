@@ -150,9 +150,7 @@ int epd_run(int argc, char** argv) {
     }
     std::printf("TOTAL EPD TEST %lld / %lld \n", static_cast<long long>(total.correct) / rounds,
                 static_cast<long long>(total.lines) / rounds);
-    // The clock is kept in 32 bits: the difference stays right across a wrap.
-    const int32_t elapsed_ms = static_cast<int32_t>(static_cast<uint32_t>(time_now_ms()) -
-                                                    static_cast<uint32_t>(start_ms));
+    const int32_t elapsed_ms = time_elapsed_ms(start_ms, time_now_ms());
     std::printf("time %.3fs\n", elapsed_ms / 1000.0);
     std::fflush(stdout);
     return 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -130,6 +131,20 @@ TEST_F(TimeManagerTest, PonderhitBudget) {
     for (const Case& c : cases)
         EXPECT_EQ(time_management_ponderhit_budget(c.allotted, c.elapsed), c.expected)
             << c.allotted << " " << c.elapsed;
+}
+
+TEST(TimeElapsed, StaysRightAcrossTheClocksWrap) {
+    struct Case {
+        int32_t from, to, expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {1000, 1250, 250},
+        {INT32_MAX - 5, INT32_MIN + 4, 10},  // the signed reading wraps
+        {-1, 3, 4},                          // the unsigned reading wraps
+    };
+    // clang-format on
+    for (const Case& c : cases) EXPECT_EQ(time_elapsed_ms(c.from, c.to), c.expected) << c.from << " " << c.to;
 }
 
 TEST_F(TimeManagerTest, RealJitterStaysInsideTheWorkedExampleBounds) {
