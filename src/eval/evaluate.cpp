@@ -1,6 +1,7 @@
 #include "eval/evaluate.h"
 
 #include "board/require.h"
+#include "board/score16.h"
 #include "eval/eval_tables.h"
 #include "eval/eval_terms.h"
 #include "eval/piece_tables.h"
@@ -16,8 +17,6 @@ constexpr int16_t OPEN_FILE_VALUE[3] = {-30, -15, 0};
 constexpr bitboard CORNERS = square_bb(0) | square_bb(7) | square_bb(56) | square_bb(63);
 // King safety only matters while both sides keep attacking material.
 constexpr int KING_SAFETY_MIN_PHASE = 4;
-
-constexpr int16_t i16(int v) { return static_cast<int16_t>(v); }
 
 inline bitboard pawn_attacks(const Side& s) { return s.attack_records[0].squares | s.attack_records[1].squares; }
 // The king's record is always the last one.

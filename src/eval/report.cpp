@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "board/score16.h"
 #include "eval/eval_terms.h"
 #include "eval/report_table.h"
 
@@ -14,7 +15,6 @@ int length = 0;
 using eval_report::length;
 
 namespace {
-constexpr int16_t i16(int v) { return static_cast<int16_t>(v); }
 
 constexpr const char* RULE = "|----------------+-------------------+-------------------+--------------------|\n";
 

@@ -1,6 +1,7 @@
 #include "search/iterative.h"
 
 #include "board/derived.h"
+#include "board/score16.h"
 #include "moves/makemove.h"
 #include "moves/movegen.h"
 #include "search/async.h"
@@ -21,7 +22,6 @@ constexpr int16_t MATE_IN_ONE = -MATED_SCORE;
 // Current-move lines only after an iteration long enough for a GUI to care.
 constexpr uint64_t CURRMOVE_NODES = 2500000;
 
-inline int16_t neg(int v) { return static_cast<int16_t>(-v); }
 inline bool stop_requested() { return async_is_stop_command_given.load(std::memory_order_relaxed); }
 
 inline int32_t ms_since(int32_t since) { return time_elapsed_ms(since, time_now_ms()); }
@@ -73,8 +73,8 @@ bool search_root(Board* board, const SearchReporter& reporter, uint8_t d, bool a
         if (announce) reporter.current_move(move, d, static_cast<uint8_t>(j + 1));
         makemove_make<c>(board, move);
         const int reduce = search_reduces<c>(picked, d, in_check, board_in_check<them>(board), piece, move_from(move));
-        int16_t score = neg(search_node<them>(board, static_cast<uint8_t>(d - 1 - reduce),
-                                              static_cast<int16_t>(-best_value - 1), neg(best_value), true));
+        int16_t score = neg(search_node<them>(board, static_cast<uint8_t>(d - 1 - reduce), i16(-best_value - 1),
+                                              neg(best_value), true));
         if (score > best_value) {
             derived_knowledge_compute(board);
             score = neg(search_node<them>(board, static_cast<uint8_t>(d - 1), -ROOT_WINDOW, neg(best_value), false));

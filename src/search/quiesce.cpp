@@ -1,5 +1,6 @@
 #include "search/quiesce.h"
 
+#include "board/score16.h"
 #include "eval/evaluate.h"
 #include "moves/makemove.h"
 #include "moves/movegen.h"
@@ -45,8 +46,7 @@ int16_t quiesce(Board* board, uint8_t depth, int16_t alpha, int16_t beta) {
         if (!in_check && entry_score(entry) < QUIESCE_MIN_ORDERING) break;
         const Move move = entry_move(entry);
         makemove_make<c>(board, move);
-        const int16_t score = static_cast<int16_t>(-quiesce<them>(
-            board, static_cast<uint8_t>(node_depth - 1), static_cast<int16_t>(-beta), static_cast<int16_t>(-best)));
+        const int16_t score = neg(quiesce<them>(board, static_cast<uint8_t>(node_depth - 1), neg(beta), neg(best)));
         makemove_takeback<them>(board, move);
         if (score >= beta) return beta;
         if (score > best) best = score;

@@ -1,6 +1,7 @@
 #include "search/search_node.h"
 
 #include "board/derived.h"
+#include "board/score16.h"
 #include "board/zobrist.h"
 #include "eval/evaluate.h"
 #include "eval/piece_tables.h"
@@ -27,8 +28,6 @@ constexpr int16_t CHECK_EXTENSION_MATERIAL = 931;
 // Below a rook's worth (bishop and two pawns is 500) zugzwang is too likely.
 constexpr int16_t NULL_MOVE_MATERIAL = 501;
 constexpr int16_t STATIC_CUT_MARGIN[3] = {0, 320, 510};  // [depth]
-
-inline int16_t neg(int v) { return static_cast<int16_t>(-v); }
 
 // Starts loading the table slot of the position after move, so the child's
 // probe does not wait for memory while make and the checks run. The key is
@@ -182,8 +181,8 @@ int16_t search_node(Board* board, uint8_t depth, int16_t alpha, int16_t beta, bo
         const int reduce = search_reduces<c>(entry, depth, in_check, gives_check, piece, move_from(move));
 
         // Null-window search, one ply shallower when reduced.
-        score = neg(search_node<them>(board, static_cast<uint8_t>(depth - 1 - reduce), static_cast<int16_t>(-alpha - 1),
-                                      neg(alpha), true));
+        score = neg(
+            search_node<them>(board, static_cast<uint8_t>(depth - 1 - reduce), i16(-alpha - 1), neg(alpha), true));
         // Full-window re-search when the move beat alpha; an unreduced result at or
         // above beta is taken as it is.
         if (score > alpha && (reduce || score < beta)) {
@@ -236,7 +235,7 @@ int16_t null_search(Board* board, uint8_t depth, int16_t beta) {
     // The reply, searched shallower by 3 plus a fifth of the depth. No piece
     // moved, so the derived knowledge still holds.
     const uint8_t reduced = static_cast<uint8_t>(depth - depth / 5 - 3);
-    const int16_t v = neg(search_node<them>(board, reduced, neg(beta), static_cast<int16_t>(-beta + 1), false));
+    const int16_t v = neg(search_node<them>(board, reduced, neg(beta), i16(-beta + 1), false));
 
     // Take the pass back; the search below left the derived knowledge stale.
     board->side_to_move = c;
