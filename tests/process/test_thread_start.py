@@ -1,17 +1,21 @@
-"""A search or timer thread that cannot be created: under an address-space
-limit that leaves the engine less room than one more thread stack, "go"
-prints one message and the engine ends with status 1 (no abort, no core).
-The limit is derived from what the engine maps once it is ready."""
+"""A search or timer thread that cannot be created: once the engine is
+ready, its address space is limited to what it maps then and less than one
+more thread stack; "go" then prints one message and the engine ends with
+status 1 (no abort, no core)."""
+import os
 import resource
 import subprocess
 import sys
 
 from engine import ENGINE, SANITIZED, check_eq, finish
 
-# The stack a new thread gets is the C library's default, taken from the
-# stack limit at start-up: fixed here so that the margin below is smaller.
+# A new thread's stack is the C library's default, taken from the stack
+# limit at start-up: fixed here, so that the margin below is smaller.
 THREAD_STACK = 8 << 20
 MARGIN = THREAD_STACK // 2
+# The C library keeps the stacks of ended threads (the table's helpers) for
+# new ones; with that cache off, every new thread maps its own stack.
+NO_STACK_CACHE = "glibc.pthread.stack_cache_size=0"
 
 CASES = [
     ("go depth 5", "info string could not start a search thread"),
@@ -21,25 +25,29 @@ CASES = [
 ]
 
 
-def limits(address_space=None):
-    def apply():
-        resource.setrlimit(resource.RLIMIT_STACK, (THREAD_STACK, resource.getrlimit(resource.RLIMIT_STACK)[1]))
-        if address_space:
-            resource.setrlimit(resource.RLIMIT_AS, (address_space, resource.getrlimit(resource.RLIMIT_AS)[1]))
-    return apply
+def fixed_stack():
+    resource.setrlimit(resource.RLIMIT_STACK, (THREAD_STACK, resource.getrlimit(resource.RLIMIT_STACK)[1]))
 
 
-def mapped_when_ready():
-    """Bytes of address space the engine holds once it has answered isready."""
-    proc = subprocess.Popen([ENGINE], stdin=subprocess.PIPE, stdout=subprocess.PIPE, preexec_fn=limits())
-    proc.stdin.write(b"isready\n")
+def mapped(pid):
+    with open(f"/proc/{pid}/status") as status:
+        return next(int(line.split()[1]) * 1024 for line in status if line.startswith("VmSize:"))
+
+
+def run_limited(go):
+    """The engine's lines after the start-up and its exit status, with go sent under the limit."""
+    tunables = ":".join(filter(None, [os.environ.get("GLIBC_TUNABLES"), NO_STACK_CACHE]))
+    proc = subprocess.Popen([ENGINE], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            preexec_fn=fixed_stack, env=dict(os.environ, GLIBC_TUNABLES=tunables))
+    # The table in use and committed (a small one), nothing else pending.
+    proc.stdin.write(b"setoption name Hash value 1\ntt status\nisready\n")
     proc.stdin.flush()
     while proc.stdout.readline() not in (b"readyok\n", b""):
         pass
-    with open(f"/proc/{proc.pid}/status") as status:
-        size = next(int(line.split()[1]) * 1024 for line in status if line.startswith("VmSize:"))
-    proc.communicate(b"quit\n", timeout=60)
-    return size
+    hard = resource.prlimit(proc.pid, resource.RLIMIT_AS)[1]
+    resource.prlimit(proc.pid, resource.RLIMIT_AS, (mapped(proc.pid) + MARGIN, hard))
+    out, err = proc.communicate(f"{go}\nisready\n".encode(), timeout=60)
+    return out.decode(errors="replace").splitlines(), proc.returncode, err.decode(errors="replace")
 
 
 def main():
@@ -47,15 +55,11 @@ def main():
         # Their shadow memory is reserved beyond any limit derived here.
         print("skipped: the sanitizers' reserved memory leaves no limit that fails only a thread")
         sys.exit(0)
-    limit = mapped_when_ready() + MARGIN
     for go, message in CASES:
-        proc = subprocess.run([ENGINE], input=f"isready\n{go}\nisready\n".encode(), stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, preexec_fn=limits(limit), timeout=60)
-        lines = proc.stdout.decode(errors="replace").splitlines()
-        # The engine started under the limit; the thread is what failed.
-        check_eq(f"{go}: answer", lines[-2:], ["readyok", message])
-        check_eq(f"{go}: exit status", proc.returncode, 1)
-        check_eq(f"{go}: standard error", proc.stderr.decode(errors="replace"), "")
+        lines, code, err = run_limited(go)
+        check_eq(f"{go}: answer", lines[-1:], [message])
+        check_eq(f"{go}: exit status", code, 1)
+        check_eq(f"{go}: standard error", err, "")
     finish()
 
 

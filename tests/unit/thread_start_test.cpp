@@ -46,21 +46,24 @@ bool address_space_limit_holds() {
 }
 
 // Leaves the process what it maps now and half a thread stack more: room
-// for small allocations, none for the stack of a new thread.
+// for small allocations, none for the stack of a new thread. New threads
+// get twice the stack they had, so that none can take over a stack that the
+// C library kept from an ended thread.
 bool limit_below_one_more_thread() {
+    pthread_attr_t attr;
+    size_t stack = 0;
+    if (pthread_getattr_default_np(&attr) != 0) return false;
+    const bool doubled = pthread_attr_getstacksize(&attr, &stack) == 0 && stack >= (1u << 20) &&
+                         pthread_attr_setstacksize(&attr, 2 * stack) == 0 && pthread_setattr_default_np(&attr) == 0;
+    pthread_attr_destroy(&attr);
     long pages = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
         std::fclose(f);
     }
-    pthread_attr_t attr;
-    size_t stack = 0;
-    if (pthread_getattr_default_np(&attr) != 0) return false;
-    pthread_attr_getstacksize(&attr, &stack);
-    pthread_attr_destroy(&attr);
-    if (pages == 0 || stack < (1u << 20)) return false;
+    if (!doubled || pages == 0) return false;
     rlimit limit{};
-    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + stack / 2;
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + stack;
     return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 #endif
