@@ -181,11 +181,19 @@ function logLine(text, direction) {
 }
 
 function engineExited(reason) {
+  const wasReady = engineState.ready;
   engineState.ready = false;
   engineState.lastExit = reason;
-  engineState.restarts += 1;
   game.searchGeneration += 1;
   game.analysing = false;
+  // An engine that ends before it has answered would only end again.
+  if (!wasReady) {
+    setEngineStatus('failed', 'No engine');
+    showFault(`The engine could not start (${reason}). The board still works for two players.`, 'error');
+    render();
+    return;
+  }
+  engineState.restarts += 1;
   showFault(`The engine's runtime has ended (${reason}). A fresh engine is starting…`, 'error');
   setEngineStatus('loading', 'Engine restarting…');
   session.start();
@@ -563,7 +571,7 @@ function wireControls() {
   $('new-game').onclick = () => newGame();
   $('take-back').onclick = takeBack;
   $('flip').onclick = () => {
-    board.setOrientation(board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white).then(showClocks);
+    Promise.resolve(board.setOrientation(board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white)).then(showClocks);
   };
   $('set-fen').onclick = setUpFen;
   $('analyse').onclick = analyse;
@@ -600,7 +608,8 @@ function wireControls() {
     input.value = '';
   };
   document.addEventListener('keydown', (event) => {
-    if (event.target instanceof HTMLInputElement || event.target instanceof HTMLTextAreaElement) return;
+    const target = event.target;
+    if (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement) return;
     if (event.key === 'ArrowLeft') showPly(game.view - 1);
     else if (event.key === 'ArrowRight') showPly(game.view + 1);
   });

@@ -414,6 +414,22 @@ test('without cross-origin isolation the page names the two headers its server m
   await plain.close();
 });
 
+test('an engine that cannot start is said on the page, and not started again and again', { timeout: 30000 }, async () => {
+  const broken = await browser.newPage();
+  // The failed load is this test's own doing: its console is not watched.
+  const uncaught = [];
+  broken.on('pageerror', (error) => uncaught.push(error.message));
+  await broken.setRequestInterception(true);
+  broken.on('request', (request) => (request.url().endsWith('/talvik.wasm') ? request.abort() : request.continue()));
+  await broken.goto(`http://127.0.0.1:${server.address().port}/`);
+  await broken.waitForFunction(() => document.getElementById('engine-status').dataset.state === 'failed', { timeout: 20000 });
+  assert.match(await broken.$eval('#fault', (node) => node.textContent), /could not start/);
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+  assert.equal(await broken.evaluate(() => window.talvik.engineState.restarts), 0);
+  assert.deepEqual(uncaught, []);
+  await broken.close();
+});
+
 test('no console error and no uncaught exception during the whole run', () => {
   assert.deepEqual(faults, []);
 });
