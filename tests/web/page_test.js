@@ -119,12 +119,16 @@ async function logSince(mark) {
   return page.evaluate((from) => window.talvik.engineState.log.slice(from), mark);
 }
 
-async function clickSquare(square) {
-  const box = await page.$eval(`#board rect[data-square="${square}"]`, (node) => {
+async function squareCentre(square) {
+  return page.$eval(`#board rect[data-square="${square}"]`, (node) => {
     const r = node.getBoundingClientRect();
     return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
   });
-  await page.mouse.click(box.x, box.y);
+}
+
+async function clickSquare(square) {
+  const centre = await squareCentre(square);
+  await page.mouse.click(centre.x, centre.y);
 }
 
 async function setValue(id, value) {
@@ -245,6 +249,18 @@ test('take-back returns to the position before the move pair', { timeout: 20000 
   assert.equal(state.result, null);
 });
 
+test('a move dragged on the board is played too', { timeout: 30000 }, async () => {
+  const from = await squareCentre('g1');
+  const to = await squareCentre('f3');
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move((from.x + to.x) / 2, (from.y + to.y) / 2, { steps: 4 });
+  await page.mouse.move(to.x, to.y, { steps: 4 });
+  await page.mouse.up();
+  await page.waitForFunction(() => window.talvik.game.chess.history().length === 2, { timeout: 20000 });
+  assert.equal((await gameState()).uci[0], 'g1f3');
+});
+
 test('a game of the engine against itself: every move legal, the board as chess.js has it', { timeout: 240000 }, async (t) => {
   await page.evaluate(`
     window.shownBoards = [];
@@ -285,13 +301,26 @@ test('a game of the engine against itself: every move legal, the board as chess.
   if (state.result) assert.match(await page.$eval('#game-result', (node) => node.textContent), /\S/);
 });
 
-test('the exported PGN reads back in chess.js to the same moves', async () => {
+test('the PGN shown and downloaded reads back in chess.js to the same moves', { timeout: 20000 }, async () => {
   const state = await gameState();
-  const pgn = await page.$eval('#pgn', (node) => node.value);
-  const chess = new Chess();
-  chess.loadPgn(pgn);
-  assert.deepEqual(chess.history(), state.san);
-  assert.equal(chess.getHeaders().Result, state.result ? state.result.pgn : '*');
+  const shown = await page.$eval('#pgn', (node) => node.value);
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'talvik-downloads-'));
+  try {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.click('#pgn-download');
+    const file = path.join(downloads, 'talvik-game.pgn');
+    for (let i = 0; i < 100 && !fs.existsSync(file); i++) await new Promise((resolve) => setTimeout(resolve, 50));
+    const downloaded = fs.readFileSync(file, 'utf8');
+    for (const pgn of [shown, downloaded]) {
+      const chess = new Chess();
+      chess.loadPgn(pgn);
+      assert.deepEqual(chess.history(), state.san);
+      assert.equal(chess.getHeaders().Result, state.result ? state.result.pgn : '*');
+    }
+  } finally {
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
 });
 
 test('a position set up from FEN, and a promotion chosen in the dialog', { timeout: 20000 }, async () => {
