@@ -10,10 +10,12 @@ Windows sends those); each run is compared with the native output on its own.
 Exit status 0 only when every run matches."""
 import argparse
 import difflib
+import os
 import re
-import subprocess
 import sys
-import threading
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "process"))
+from engine import Session, bestmoves, failed  # noqa: E402
 
 KIWI = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"
 CARNAGE = "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"
@@ -64,49 +66,33 @@ def play(command, line_end):
     """Runs the session; returns standard output as bytes. The next command
     goes out only after the answer to the previous one is in: "bestmove" for
     "go", the "readyok" of an "isready" sent behind every other command."""
-    proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    timer = threading.Timer(SESSION_TIMEOUT_S, proc.kill)
-    timer.start()
-    err = []
-    err_reader = threading.Thread(target=lambda: err.append(proc.stderr.read()))
-    err_reader.start()
-    out = bytearray()
     try:
-        def send(text):
-            proc.stdin.write(text.encode("latin-1") + line_end)
-            proc.stdin.flush()
-
-        def wait_for(prefix):
-            while True:
-                line = proc.stdout.readline()
-                if not line:
-                    raise SessionError(f"output ended while waiting for {prefix!r}")
-                out.extend(line)
-                if line.startswith(prefix):
-                    return
-
+        session = Session(command=command, line_end=line_end)
+    except OSError as e:
+        raise SessionError(f"cannot start {command}: {e}")
+    try:
         for text in SESSION:
-            send(text)
+            session.send(text)
             if text.startswith("go "):
-                wait_for(b"bestmove ")
+                session.expect(f"{text}: bestmove", lambda l: l.startswith("bestmove "), SESSION_TIMEOUT_S)
             else:
-                send("isready")
-                wait_for(b"readyok")
-        send("quit")
-        out.extend(proc.stdout.read())
-        status = proc.wait()
-    except (SessionError, OSError) as e:
-        proc.kill()
-        proc.wait()
-        raise SessionError(f"{e}; output so far ends with:\n{bytes(out[-2000:]).decode('latin-1')}")
-    finally:
-        timer.cancel()
-        err_reader.join()
+                session.sync(repr(text), SESSION_TIMEOUT_S)
+            if failed():
+                session.proc.kill()
+                break
+        else:
+            session.send("quit")
+    except OSError:
+        session.proc.kill()
+    status = session.close(SESSION_TIMEOUT_S)
+    out = bytes(session.output)
+    if failed() or status is None or status < 0:
+        raise SessionError(f"the engine stopped answering; output so far ends with:\n{out[-2000:].decode('latin-1')}")
     if status != 0:
         raise SessionError(f"exit status {status}")
-    if err[0]:
-        raise SessionError(f"wrote on standard error:\n{err[0][:2000].decode('latin-1')}")
-    return bytes(out)
+    if session.stderr:
+        raise SessionError(f"wrote on standard error:\n{session.stderr[:2000]}")
+    return out
 
 
 def normalised(raw):

@@ -1,6 +1,8 @@
-"""Helpers for process-level tests: run the built engine with lines on
-standard input and compare its output and exit status."""
+"""The engine driver of the process tests and the cross session: run the
+built engine with lines on standard input (whole, or kept running as a
+Session), read its answers and compare its output and exit status."""
 import os
+import re
 import select
 import subprocess
 import sys
@@ -40,6 +42,32 @@ def run_body(lines, args=(), timeout=120):
     return out[len(head):], code
 
 
+def info_depths(lines):
+    """The depths of the iteration reports ("info depth N score ...") among lines, in order."""
+    return [int(m.group(1)) for m in (re.match(r"info depth (\d+) score", l) for l in lines) if m]
+
+
+def bestmoves(lines):
+    """The "bestmove" lines among lines."""
+    return [l for l in lines if l.startswith("bestmove")]
+
+
+_legal_cache = {}
+
+
+def legal_moves(position):
+    """The engine's own listing ("moves") of the legal moves after a position line."""
+    if position not in _legal_cache:
+        out, _ = run_body([position, "moves"])
+        _legal_cache[position] = {l.split()[0] for l in out.splitlines() if l.strip()}
+    return _legal_cache[position]
+
+
+def failed():
+    """True once any check has failed."""
+    return bool(_failures)
+
+
 def check(name, condition, detail=""):
     if not condition:
         fail(f"{name}: {detail}")
@@ -66,30 +94,51 @@ def finish():
 class Session:
     """An engine kept running, for tests that need timing or interleaving.
     expect() reads on from a mark: each step sees only lines after the last
-    line it matched."""
+    line it matched. sync() returns what came since the previous sync.
+
+    The engine is the tested build with args, or any command (an emulator
+    in front of a cross build, say); line_end ends every line sent."""
 
     wait = 120 if SANITIZED else 30  # default seconds for expect()
 
-    def __init__(self, *setup, args=()):
-        self.proc = subprocess.Popen([ENGINE, *args], stdin=subprocess.PIPE,
+    def __init__(self, *setup, args=(), command=None, line_end=b"\n"):
+        self.proc = subprocess.Popen(list(command) if command else [ENGINE, *args], stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         os.set_blocking(self.proc.stdout.fileno(), False)
+        self.line_end = line_end
+        self.output = bytearray()  # every byte read from standard output
+        self.stderr = ""  # standard error, read by close()
+        self.output_ended = False  # the engine's standard output is closed
         self.buffer = b""
         self.lines = []
         self.mark = 0
+        self.synced = 0
         for line in setup:
             self.send(line)
 
     def send(self, line):
-        self.proc.stdin.write((line + "\n").encode())
+        self.proc.stdin.write(line.encode() + self.line_end)
         self.proc.stdin.flush()
+
+    def sync(self, name, timeout=None):
+        """Sends "isready" and waits for its "readyok"; returns the lines
+        that came after the previous sync's "readyok" (or from the start)
+        and before this one."""
+        self.send("isready")
+        self.expect(f"{name}: readyok", lambda l: l == "readyok", timeout)
+        since = self.lines[self.synced:self.mark - 1]
+        self.synced = self.mark
+        return since
 
     def _pump(self):
         try:
             chunk = self.proc.stdout.read()
         except BlockingIOError:
             chunk = None
+        if chunk == b"":
+            self.output_ended = True
         if chunk:
+            self.output += chunk
             self.buffer += chunk
             while b"\n" in self.buffer:
                 line, self.buffer = self.buffer.split(b"\n", 1)
@@ -106,7 +155,7 @@ class Session:
                     line = self.lines[seen]
                     return line
                 seen += 1
-            if self.proc.poll() is not None:
+            if self.proc.poll() is not None or self.output_ended:
                 self._pump()
                 for l in self.lines[seen:]:
                     if predicate(l):
@@ -130,7 +179,7 @@ class Session:
                     self.mark = i + 1
                     return self.lines[i]
             left = deadline - time.monotonic()
-            if left <= 0 or self.proc.poll() is not None:
+            if left <= 0 or self.proc.poll() is not None or self.output_ended:
                 self._pump()
                 if any(predicate(l) for l in self.lines[self.mark:]):
                     continue
@@ -151,7 +200,7 @@ class Session:
             self.proc.kill()
             code = None
         self._pump()
-        err = self.proc.stderr.read().decode(errors="replace")
-        if "Sanitizer" in err or "runtime error" in err:
-            fail("sanitizer report:\n" + err)
+        self.stderr = self.proc.stderr.read().decode(errors="replace")
+        if "Sanitizer" in self.stderr or "runtime error" in self.stderr:
+            fail("sanitizer report:\n" + self.stderr)
         return code

@@ -2,7 +2,7 @@
 book, pondering. Runs under ThreadSanitizer too."""
 import re
 
-from engine import SANITIZED, Session, check, check_eq, finish, run_body
+from engine import SANITIZED, Session, bestmoves, check, check_eq, finish, info_depths, legal_moves, run_body
 
 START_MOVES = {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
                "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"}
@@ -21,29 +21,8 @@ BOOK_REPLIES = {
 WAIT = 120 if SANITIZED else 30
 
 
-def info_depths(text):
-    return [int(m) for m in re.findall(r"^info depth (\d+) score", text, re.M)]
-
-
-def bestmoves(lines):
-    return [l for l in lines if l.startswith("bestmove")]
-
-
-def legal_moves(position):
-    out, _ = run_body([position, "moves"])
-    return {l.split()[0] for l in out.splitlines() if l.strip()}
-
-
 class Game(Session):
-    """A session that waits for lines after a mark, not from the start."""
-
     wait = WAIT
-
-    def sync(self, name):
-        """Every line printed before "isready" was answered."""
-        self.send("isready")
-        self.expect(name + ": readyok", lambda l: l == "readyok")
-        return self.lines[:self.mark - 1]
 
     def finish_game(self, name):
         self.send("quit")
@@ -87,12 +66,12 @@ def answers_without_clock():
     # "do" waits for the search's move, so the end of input cannot cut it.
     for go in ("go wtime 15", "go depth abc", "go movetime 200 x y", "go btime 100000"):
         out, code = run_body(["position startpos", go, "do"])
-        check_eq(f"{go}: depth-3 search", info_depths(out), [1, 2, 3])
+        check_eq(f"{go}: depth-3 search", info_depths(out.splitlines()), [1, 2, 3])
         check_eq(f"{go}: bestmoves", len(bestmoves(out.splitlines())), 1)
 
     # The depth is cut to 8 bits: 257 is 1.
     out, code = run_body(["position startpos", "go depth 257", "do"])
-    check_eq("go depth 257: depths", info_depths(out), [1])
+    check_eq("go depth 257: depths", info_depths(out.splitlines()), [1])
 
     # One legal move under a clock: the answer at once, no search.
     out, code = run_body([f"position fen {ONE_MOVE_FEN}", "go wtime 100000 btime 100000", "isready"])
@@ -250,7 +229,7 @@ def book():
         g.finish_game(f"book, {go}")
     dance = " ".join(["g1f3 g8f6 f3g1 f6g8"] * 3)
     out, _ = run_body(["setoption name OwnBook value true", f"position startpos moves {dance}", "go depth 2", "do"])
-    check_eq("book: past move 10 the engine searches", info_depths(out), [1, 2])
+    check_eq("book: past move 10 the engine searches", info_depths(out.splitlines()), [1, 2])
 
 
 def main():

@@ -44,7 +44,7 @@ import re
 import subprocess
 import time
 
-from engine import SANITIZED, Session, check, check_eq, finish, run, run_body, startup_lines
+from engine import SANITIZED, Session, bestmoves, check, check_eq, finish, info_depths, legal_moves, run, run_body, startup_lines
 
 # Sanitizer builds run several times slower: stretch every deadline, keep
 # every check.
@@ -63,25 +63,6 @@ MATED = "position fen k7/1Q6/1K6/8/8/8/8/8 b - - 0 1"
 SHUFFLE = ["g1f3", "g8f6", "f3g1", "f6g8"]
 REFUSE_TT = "info string tt: search still running, send stop first"
 REFUSE_DO = "info string do: search still running, send stop first"
-
-_legal_cache = {}
-
-
-def legal_moves(position):
-    """The engine's own listing of the legal moves of a position line."""
-    if position not in _legal_cache:
-        out, _ = run_body([position, "moves"])
-        _legal_cache[position] = {l.split()[0] for l in out.splitlines() if l.strip()}
-    return _legal_cache[position]
-
-
-def info_depths(lines):
-    return [int(m.group(1)) for m in (re.match(r"info depth (\d+) score", l) for l in lines) if m]
-
-
-def bestmoves(lines):
-    return [l for l in lines if l.startswith("bestmove")]
-
 
 def check_bestmove(name, line, position):
     m = re.fullmatch(r"bestmove (\S+)( ponder \S+)?", line or "")
@@ -109,10 +90,6 @@ class Engine(Session):
 
     wait = WAIT
 
-    def __init__(self, *setup):
-        super().__init__(*setup)
-        self.synced = 0
-
     def search(self, name, go, timeout=WAIT):
         """Sends one "go" when no other answer is pending; returns its lines
         up to its bestmove, the seconds it took and the bestmove line."""
@@ -121,14 +98,6 @@ class Engine(Session):
         self.send(go)
         line = self.expect(f"{name}: bestmove", lambda l: l.startswith("bestmove"), timeout)
         return self.lines[first:self.mark], time.monotonic() - sent, line
-
-    def sync(self, name):
-        """The lines that came since the last sync, once "isready" is answered."""
-        self.send("isready")
-        self.expect(f"{name}: readyok", lambda l: l == "readyok")
-        since = self.lines[self.synced:self.mark - 1]
-        self.synced = self.mark
-        return since
 
     def ready_latency(self, name):
         sent = time.monotonic()

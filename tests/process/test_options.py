@@ -1,7 +1,6 @@
 """setoption: grammar, messages, exit status, and the effect of each option."""
-import re
 
-from engine import check, check_eq, finish, run_body
+from engine import check, check_eq, finish, info_depths, run_body
 
 UCI_OPTION_LINES = [
     "option name Move Overhead type spin default 0 min 0 max 50000",
@@ -42,10 +41,6 @@ HARMLESS = [
 ]
 
 
-def info_depths(out):
-    return [int(m) for m in re.findall(r"^info depth (\d+) score", out, re.M)]
-
-
 def main():
     for lines, message in FATAL:
         out, code = run_body(lines + ["isready"])
@@ -78,7 +73,7 @@ def main():
     # usable time, so the engine answers with a depth-3 search.
     # ("do" waits for the search's move, so the end of input cannot cut it.)
     out, code = run_body(["setoption name Move Overhead value 100", "go wtime 110 btime 110", "do", "quit"])
-    check_eq("overhead 100, clock 110: depths", info_depths(out), [1, 2, 3])
+    check_eq("overhead 100, clock 110: depths", info_depths(out.splitlines()), [1, 2, 3])
     check("overhead 100, clock 110: bestmove", out.rstrip("\n").splitlines()[-1].startswith("bestmove "), out)
 
     # A "ponderhit" with no ponder search does nothing, with Ponder on or off
@@ -93,13 +88,13 @@ def main():
     lines = out.splitlines()
     check("OwnBook on: first answer is a book move", lines and lines[0].startswith("bestmove ") and
           " ponder " in lines[0], out)
-    check_eq("OwnBook off again: search depths", info_depths(out), [1])
+    check_eq("OwnBook off again: search depths", info_depths(out.splitlines()), [1])
     out, _ = run_body(["setoption name OwnBook value TRUE", "go depth 1", "isready"])
-    check_eq("OwnBook TRUE is off: search depths", info_depths(out), [1])
+    check_eq("OwnBook TRUE is off: search depths", info_depths(out.splitlines()), [1])
 
     # A resized table serves the search.
     out, _ = run_body(["setoption name Hash value 1", "position startpos moves e2e4", "go depth 4", "do"])
-    check_eq("Hash 1: depths", info_depths(out), [1, 2, 3, 4])
+    check_eq("Hash 1: depths", info_depths(out.splitlines()), [1, 2, 3, 4])
 
     finish()
 

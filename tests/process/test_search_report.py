@@ -3,7 +3,7 @@ the same lines (all but nps) on every run."""
 import re
 import time
 
-from engine import SANITIZED, Session, check, check_eq, finish
+from engine import SANITIZED, Session, bestmoves, check, check_eq, finish
 
 WAIT = 300 if SANITIZED else 60
 REPORT = re.compile(r"info depth (\d+) score cp (-?\d+) nodes (\d+) nps (\d+) pv (.*)")
@@ -12,7 +12,7 @@ STALEMATE = "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"
 
 
 def bestmove_count(session):
-    return sum(1 for l in session.lines if l.startswith("bestmove"))
+    return len(bestmoves(session.lines))
 
 
 def searched(*commands):

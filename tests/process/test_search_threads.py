@@ -3,7 +3,7 @@ search runs, fixed-time searches. Runs under ThreadSanitizer too."""
 import re
 import time
 
-from engine import SANITIZED, Session, check, check_eq, finish, run_body
+from engine import SANITIZED, Session, bestmoves, check, check_eq, finish, run_body
 
 WAIT = 120 if SANITIZED else 30
 MIDDLE_GAME = "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"
@@ -19,20 +19,9 @@ class Engine(Session):
     def since(self, start):
         return self.lines[start:]
 
-    def sync(self, name):
-        """Waits for "readyok"; returns the lines printed since the mark."""
-        start = self.mark
-        self.send("isready")
-        self.expect(name + ": readyok", lambda l: l == "readyok")
-        return self.lines[start:self.mark - 1]
-
     def quit(self, name, timeout=WAIT):
         self.send("quit")
         check_eq(name + ": exit status", self.close(timeout), 0)
-
-
-def bestmoves(lines):
-    return [l for l in lines if l.startswith("bestmove")]
 
 
 def is_bestmove(line):
@@ -84,9 +73,8 @@ def stop_and_restart():
     e.expect("restart: first bestmove", is_bestmove)
     e.expect("restart: depth 4", depth_report(4))
     e.expect("restart: second bestmove", is_bestmove)
-    lines = e.sync("restart")
-    check_eq("restart: nothing after the second answer", bestmoves(lines), [])
-    check_eq("restart: one bestmove per go", len(bestmoves(e.since(start))), 2)
+    e.sync("restart")
+    check_eq("restart: one bestmove per go, nothing after the second", len(bestmoves(e.since(start))), 2)
 
     # "stop" with nothing running leaves no stop behind for the next search.
     e.send("stop")
