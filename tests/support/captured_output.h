@@ -4,11 +4,22 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 inline std::string captured(const std::function<void()>& f) {
     testing::internal::CaptureStdout();
     f();
     return testing::internal::GetCapturedStdout();
+}
+
+// The lines of printed text, without their line ends; text after the last
+// line end (an unfinished line) is left out.
+inline std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t begin = 0;
+    for (size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
+        lines.push_back(text.substr(begin, end - begin));
+    return lines;
 }
 
 // "<digits>.<three digits>s\n", the suites' way of printing seconds.

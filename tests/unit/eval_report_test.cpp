@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,10 +35,8 @@ struct ReportSummary {
 
 ReportSummary summarise(const std::string& report) {
     ReportSummary s;
-    std::istringstream in(report);
-    std::string line;
     bool total = false, score = false;
-    while (std::getline(in, line)) {
+    for (const std::string& line : lines_of(report)) {
         if (line.rfind("|total", 0) == 0) {
             total = std::sscanf(line.c_str(), "|total |%d / %d|%d / %d|%d / %d |", &s.cells[0], &s.cells[1],
                                 &s.cells[2], &s.cells[3], &s.cells[4], &s.cells[5]) == 6;

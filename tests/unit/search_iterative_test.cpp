@@ -22,14 +22,6 @@
 namespace {
 using IterativeTest = GuardedTest;
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t begin = 0;
-    for (size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
-        lines.push_back(text.substr(begin, end - begin));
-    return lines;
-}
-
 struct Searched {
     Move move;
     std::vector<std::string> lines;

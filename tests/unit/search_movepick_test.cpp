@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -178,8 +177,7 @@ TEST_F(MovepickTest, MovesCommandPrintsTheSearchOrderingValues) {
     for (Board& board : random_game_positions(20261223, 8, 80)) {
         curr_board = &board;
         std::map<std::string, int> printed;
-        std::istringstream lines(captured([] { uci_cmd_moves(0, nullptr); }));
-        for (std::string line; std::getline(lines, line);) {
+        for (const std::string& line : lines_of(captured([] { uci_cmd_moves(0, nullptr); }))) {
             const size_t at = line.find("[value = ");
             ASSERT_NE(at, std::string::npos) << line;
             printed[line.substr(0, line.find(' '))] = std::stoi(line.substr(at + 9));

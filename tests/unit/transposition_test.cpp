@@ -44,14 +44,6 @@ constexpr int32_t SLOTS = 65536;  // the table of Hash 1
 uint64_t key_at(uint32_t slot, uint64_t k = 1) { return slot + k * SLOTS; }
 uint32_t ring(long long slot) { return static_cast<uint32_t>(((slot % SLOTS) + SLOTS) % SLOTS); }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t begin = 0;
-    for (size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
-        lines.push_back(text.substr(begin, end - begin));
-    return lines;
-}
-
 // The slot number of a one-slot line, or -1 for the star lines.
 int slot_of_line(const std::string& line) {
     if (line == "*") return -1;
