@@ -1,7 +1,7 @@
 # make build     - Release engine alone, as build/talvik (needs only a C++20 compiler and CMake)
 # make run       - make build, then the engine at its UCI prompt
 # make test      - checks the formatting, builds and runs every test (Release, clang, ASan+UBSan, TSan, games, install,
-#                  Windows x86-64 under Wine, Linux aarch64 under QEMU)
+#                  Windows x86-64 under Wine, Linux aarch64 under QEMU, WebAssembly under node)
 # make bench     - benchmarks (Release, build/)
 # make windows   - Windows x86-64 engine, as build-windows/talvik.exe (needs mingw-w64)
 # make arm64     - Linux aarch64 engine, as build-arm64/talvik (needs g++-aarch64-linux-gnu)
@@ -40,7 +40,7 @@ NODE_PACKAGES = node=nodejs npm=npm
 
 .NOTPARALLEL:
 .PHONY: build run test test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 \
-	build-test bench install install-files uninstall fuzz windows arm64 web web-engine web-serve test-web clean
+	test-wasm build-test bench install install-files uninstall fuzz windows arm64 web web-engine web-serve test-web clean
 
 build:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release
@@ -49,7 +49,8 @@ build:
 run: build
 	./build/talvik
 
-test: test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 test-web
+test: test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 test-wasm \
+	test-web
 
 # Every tracked C++ file as clang-format 14 lays it out (installed when missing).
 test-format:
@@ -100,6 +101,12 @@ test-windows: build-test
 
 test-arm64: build-test
 	JOBS=$(JOBS) bash tests/cross/run_cross.sh arm64 build-test/talvik
+
+# The WebAssembly engine under node against build-test/: the cross session,
+# the Hash sizes a 32-bit build refuses, its worker pool and two games.
+test-wasm: build-test web-engine
+	$(NEED) $(NODE_PACKAGES)
+	bash tests/wasm/run_wasm.sh build-test/talvik
 
 windows:
 	$(CMAKE) -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF

@@ -4,11 +4,13 @@
 # (src/uci/web_input.js), output through print, the runtime's end through
 # onExit.
 
-# Workers kept ready before main starts: the command loop, the search and the
-# timers of a search run on threads of their own, and a thread that has been
-# joined gives its worker back only a moment later. A module created with
-# talvikThreadPool set to a number starts with that many.
-set(TALVIK_WEB_THREAD_POOL 8 CACHE STRING "Workers the WebAssembly engine starts with")
+# Workers made before main starts. At most three threads are alive at once:
+# the command loop, the search and its timer (a search's timers end with it);
+# one more covers a joined thread whose worker is not back yet. A thread
+# beyond the pool still starts, on a worker made for it, only later: each
+# worker costs the start-up some 25 ms (tests/wasm/thread_pool.js). A
+# module created with talvikThreadPool set to a number starts with that many.
+set(TALVIK_WEB_THREAD_POOL 4 CACHE STRING "Workers the WebAssembly engine starts with")
 # The most the engine's memory may grow to, in bytes: 2 GiB is what the
 # browsers give a shared memory.
 set(TALVIK_WEB_MAXIMUM_MEMORY 2147483648 CACHE STRING "The WebAssembly engine's largest memory in bytes")

@@ -1,0 +1,22 @@
+#!/bin/bash
+# The WebAssembly engine of build-web/ (make web) under node against the
+# native build: the cross tests' fixed session through build-web/talvik-node,
+# byte for byte once normalised as for the emulators, the Hash sizes a 32-bit
+# address space cannot hold, the worker pool, and two games through the
+# end-to-end harness.
+#
+#   bash tests/wasm/run_wasm.sh NATIVE_ENGINE
+#
+# from the repository root; NATIVE_ENGINE is the native Release build whose
+# output the WebAssembly engine must reproduce.
+set -euo pipefail
+
+native=$(realpath "${1:?the native engine}")
+runner=$(realpath build-web/talvik-node)
+
+python3 tests/cross/uci_session.py --native "$native" -- "$runner"
+PYTHONPATH=tests/process python3 tests/wasm/test_wasm_hash.py "$native" "$runner"
+node --no-experimental-fetch tests/wasm/thread_pool.js build-web
+cd tests/e2e
+npm ci --no-audit --no-fund --silent
+node run_games.js --cross -- "$runner"
