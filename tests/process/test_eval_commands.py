@@ -136,7 +136,7 @@ out, _ = body(["moves", "eval"])
 check("moves then eval", out.endswith(START_REPORT), out[-300:])
 
 # The evaluation suite: 72 blocks, then the summary; the summary agrees with
-# the blocks it printed.
+# the blocks it printed and is the evaluation's own result.
 out, code = body(["test e"])
 check_eq("test e: exit", code, 0)
 blocks = re.findall(r"testing (.*):\n(.*)\neval =  (-?\d+) \(<(-?\d+), (-?\d+)>\)\n((?:FAIL: .*\n)?)-{46}\n", out)
@@ -158,5 +158,6 @@ for label, fen, e, lo, hi, failure in blocks:
     else:
         check_eq(f"test e: {label} passes", failure, "")
 check("test e: summary", out.endswith(f"EVAL TESTS {passed}/72 (total dist = {distance}) \n"), out[-200:])
+check_eq("test e: result", (passed, distance), (52, 4141))
 
 finish()

@@ -132,9 +132,11 @@ TEST_F(EvalSuiteTest, WholeSuite) {
     EXPECT_EQ(testsuite::success, static_cast<uint32_t>(passed));
     EXPECT_EQ(testsuite::fail, 72u - passed);
     EXPECT_EQ(eval_total_distance, distance);
-    char want[96];
-    std::snprintf(want, sizeof want, "EVAL TESTS %d/72 (total dist = %d) ", passed, distance);
-    EXPECT_EQ(summary, want);
+    // The suite's result is the evaluation's: any change to the evaluation
+    // that moves a score shows here.
+    EXPECT_EQ(summary, "EVAL TESTS 52/72 (total dist = 4141) ");
+    EXPECT_EQ(passed, 52);
+    EXPECT_EQ(distance, 4141);
     EXPECT_EQ(out.substr(out.size() - summary.size() - 1), summary + "\n");
 }
 
