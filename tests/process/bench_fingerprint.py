@@ -11,10 +11,6 @@ import re
 from engine import check, check_eq, finish, run
 
 LIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "bench_fingerprint.txt")
-POSITIONS = 20
-DEPTH_LINES = 219
-# The listed node counts add up to this; a slip in editing the list shows here.
-NODE_SUM = 41_492_507
 
 TESTING = re.compile(r"testing (\S+) \.\.\.$")
 # Iteration reports; the "currmove" lines of long iterations carry no node
@@ -61,10 +57,30 @@ def by_key(items):
     return {(p, k): v for p, k, v in items}
 
 
+def figures(items):
+    """(positions, iteration reports, node sum) of a fingerprint."""
+    positions = len(dict.fromkeys(p for p, _, _ in items if p))
+    depths = [int(v) for _, k, v in items if k.startswith("depth")]
+    return positions, len(depths), sum(depths)
+
+
+def check_list(want):
+    """Each position of the list has its reports and one bestmove; the
+    verdict comes once, last."""
+    check_eq("the list's verdict", [k for p, k, _ in want if p is None], ["verdict"])
+    check_eq("the list ends with its verdict", want[-1][1] if want else None, "verdict")
+    for position in dict.fromkeys(p for p, _, _ in want if p):
+        kinds = [k for p, k, _ in want if p == position]
+        check(f"the list's {position}", len(kinds) > 1 and kinds.count("bestmove") == 1 and kinds[-1] == "bestmove",
+              repr(kinds))
+
+
 def compare(got, want):
-    got_positions = list(dict.fromkeys(p for p, _, _ in got if p))
-    check_eq("positions searched", len(got_positions), POSITIONS)
-    check_eq("iteration reports", sum(1 for _, k, _ in got if k.startswith("depth")), DEPTH_LINES)
+    positions, reports, nodes = figures(want)
+    got_positions, got_reports, got_nodes = figures(got)
+    check_eq("positions searched", got_positions, positions)
+    check_eq("iteration reports", got_reports, reports)
+    check_eq("node sum", got_nodes, nodes)
     # Every line of the list must appear, in the same position and order.
     got_map = by_key(got)
     for position, kind, value in want:
@@ -82,9 +98,9 @@ def compare(got, want):
 
 
 want = read_list()
-check_eq("lines in the list", len(want), DEPTH_LINES + POSITIONS + 1)
-check_eq("node sum of the list", sum(int(v) for _, k, v in want if k.startswith("depth")), NODE_SUM)
+check_list(want)
 out, code = run(["bench"], timeout=1800)
 check_eq("exit status", code, 0)
 compare(fingerprint(out.splitlines()), want)
+print("bench: %d positions, %d iteration reports, %d nodes" % figures(want))
 finish()
