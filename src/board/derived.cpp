@@ -3,7 +3,8 @@
 #include "moves/attacks.h"
 
 namespace {
-// One colour's records, threat maps and attack map. occ is the occupancy its
+// One colour's records (in the layout that derived.h describes and its
+// accessors read), threat maps and attack map. occ is the occupancy its
 // sliders see. Kept out of line: each colour's pass then holds only its own
 // pieces in registers instead of spilling the other colour's around its loops.
 template <color us>

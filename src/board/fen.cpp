@@ -85,8 +85,7 @@ bitboard backed_castling(const Board* b, bitboard rights) {
 bool en_passant_plausible(const Board* b, int sq) {
     const int us = b->side_to_move, them = 1 - us;
     const Side& mine = b->sides[us];
-    const bitboard pawn_attacks = mine.attack_records[0].squares | mine.attack_records[1].squares;
-    if (!(pawn_attacks & square_bb(sq))) return false;
+    if (!(derived_pawn_attacks(mine) & square_bb(sq))) return false;
     const int rank = square_rank(sq);
     if (rank != (us == white ? 5 : 2)) return false;
     const int pusher = us == white ? sq - 8 : sq + 8;  // the pawn that just moved

@@ -1,5 +1,6 @@
 #include "eval/evaluate.h"
 
+#include "board/derived.h"
 #include "board/require.h"
 #include "board/score16.h"
 #include "eval/eval_tables.h"
@@ -18,10 +19,7 @@ constexpr bitboard CORNERS = square_bb(0) | square_bb(7) | square_bb(56) | squar
 // King safety only matters while both sides keep attacking material.
 constexpr int KING_SAFETY_MIN_PHASE = 4;
 
-inline bitboard pawn_attacks(const Side& s) { return s.attack_records[0].squares | s.attack_records[1].squares; }
-// The king's record is always the last one.
-inline const AttackRecord* king_record(const Side& s) { return &s.attack_records[s.attack_record_count - 1]; }
-inline bitboard king_zone(const Side& s) { return s.pieces[king] | king_record(s)->squares; }
+inline bitboard king_zone(const Side& s) { return s.pieces[king] | derived_king_record(s)->squares; }
 
 // Every square at or above a set square on its file, and at or below.
 constexpr bitboard fill_north(bitboard b) {
@@ -68,8 +66,8 @@ struct RecordCounts {
 // the king terms and are left at 0 without them.
 template <bool zones>
 inline RecordCounts record_counts(const Side& us, bitboard safe, bitboard own_zone, bitboard enemy_zone) {
-    const AttackRecord* r = us.attack_records;
-    const AttackRecord* king_rec = king_record(us);
+    const AttackRecord* r = derived_pawn_records(us);
+    const AttackRecord* king_rec = derived_king_record(us);
     int own = 0, enemy = 0;
     if (zones) {
         // Each pawn record counts on its own: a square both pawn captures reach counts twice.
@@ -79,7 +77,7 @@ inline RecordCounts record_counts(const Side& us, bitboard safe, bitboard own_zo
                 bb_popcount(king_rec->squares & enemy_zone);
     }
     int activity = 0;
-    for (const AttackRecord* p = r + 2; p < king_rec; ++p) {
+    for (const AttackRecord* p = derived_piece_records(us); p < king_rec; ++p) {
         const bitboard s = p->squares;
         const bitboard ss = s & safe;
         activity += (bb_popcount(ss) + bb_popcount(ss & CENTRE_BLOCK)) * ACTIVITYVALUE[p->type];
@@ -99,7 +97,7 @@ inline void king_terms(const Board* board, int threat_hits, EvalSideTerms* t) {
     const Side& us = board->sides[c];
     const Side& enemy = board->sides[them];
     const int ks = bb_lsb(us.pieces[king]);
-    const bitboard around = king_record(us)->squares;
+    const bitboard around = derived_king_record(us)->squares;
 
     const int shelter = bb_popcount(us.pieces[pawn] & oracle_king_pawn_shield[ks]) + ((CORNERS >> ks) & 1) +
                         bb_popcount((us.pieces[bishop] | us.pieces[knight]) & around);
@@ -120,7 +118,7 @@ inline void pawn_terms(const Board* board, const PawnMasks& m, EvalSideTerms* t)
     const Side& us = board->sides[c];
     const Side& enemy = board->sides[them];
     const bitboard pawns = us.pieces[pawn];
-    const bitboard defended = pawn_attacks(us);
+    const bitboard defended = derived_pawn_attacks(us);
     const bitboard files = m.front[c] | m.rear[c] | pawns;
     const bitboard lone = pawns & ~beside(files);
     // No enemy pawn ahead on the pawn's own file or either neighbour.
@@ -175,8 +173,8 @@ inline void compute_terms(const Board* board, EvalTerms* terms) {
     pawn_terms<black>(board, masks, &tb);
 
     // Safe squares: not attacked by an enemy pawn and not holding a piece of our own.
-    const bitboard w_safe = ~(pawn_attacks(b) | w.occupied);
-    const bitboard b_safe = ~(pawn_attacks(w) | b.occupied);
+    const bitboard w_safe = ~(derived_pawn_attacks(b) | w.occupied);
+    const bitboard b_safe = ~(derived_pawn_attacks(w) | b.occupied);
     if (king_safety) {
         const bitboard w_zone = king_zone(w);
         const bitboard b_zone = king_zone(b);

@@ -113,8 +113,7 @@ void makemove_make(Board* b, Move move) {
     bitboard en_passant = 0;
     if (q == pawn && (c == white ? to - from : from - to) == 16) {
         const int skipped = c == white ? from + 8 : from - 8;
-        const bitboard pawn_attacks = op.attack_records[0].squares | op.attack_records[1].squares;
-        if (pawn_attacks & square_bb(skipped)) {
+        if (derived_pawn_attacks(op) & square_bb(skipped)) {
             en_passant = square_bb(skipped);
             hash ^= zobrist_square(skipped);
         }

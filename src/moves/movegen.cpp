@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "board/castling.h"
+#include "board/derived.h"
 #include "moves/attacks.h"
 
 namespace {
@@ -172,15 +173,12 @@ inline bitboard pawn_checker_squares(int ksq) {
 // order, read from the attack records instead of scanning the rays again:
 // the records see through the enemy king only, and with us to move no
 // slider of ours attacks it, so they hold exactly the attacks with every
-// piece as occupancy. Records come bishops, knights, rooks, queens, king.
+// piece as occupancy.
 template <piecetype kind>
 inline void slider_moves_from_records(MoveListEntry*& out, const Side& me, bitboard free_pieces, bitboard targets) {
-    const int bishops = bb_popcount(me.pieces[bishop]);
-    const int knights = bb_popcount(me.pieces[knight]);
-    const int rooks = bb_popcount(me.pieces[rook]);
     const bitboard own_kind = me.pieces[kind];
-    int kind_index = kind == bishop ? 2 : 2 + bishops + knights;
-    int queen_index = 2 + bishops + knights + rooks;
+    int kind_index = derived_first_record<kind>(me);
+    int queen_index = derived_first_record<queen>(me);
     constexpr int first_ray = kind == bishop ? north_east : north;
     for (bitboard movers = own_kind | me.pieces[queen]; movers;) {
         const int from = bb_pop_lsb(movers);
