@@ -9,6 +9,7 @@
 #include "board/derived.h"
 #include "board/piece_letters.h"
 #include "board/require.h"
+#include "board/square_text.h"
 #include "board/zobrist.h"
 #include "eval/piece_tables.h"
 #include "moves/attacks.h"
@@ -189,8 +190,8 @@ Board parsing_from_fen_parts(char** parts, int count) {
 
     const char* ep = parts[3];
     if (ep[0] != '-') {
-        require(ep[0] >= 'a' && ep[0] <= 'h' && ep[1] >= '1' && ep[1] <= '8', "illegal uci square: %s", ep);
-        const int sq = (ep[0] - 'a') + 8 * (ep[1] - '1');
+        const int sq = square_from_text(ep);
+        require(sq >= 0, "illegal uci square: %s", ep);
         if (en_passant_plausible(&board, sq)) entry.en_passant = square_bb(sq);
     }
 
@@ -245,9 +246,7 @@ void parsing_to_fen(const Board* board, char* out) {
         if (e.castling & square_bb(right.rook_home)) *p++ = right.letter;
     *p++ = ' ';
     if (e.en_passant) {
-        const int sq = bb_lsb(e.en_passant);
-        *p++ = static_cast<char>('a' + square_file(sq));
-        *p++ = static_cast<char>('1' + square_rank(sq));
+        p = square_to_text(bb_lsb(e.en_passant), p);
     } else {
         *p++ = '-';
     }
@@ -275,8 +274,9 @@ void parsing_printboard(const Board* board) {
     const HistoryEntry& e = board_current(board);
     std::printf("\nhash: %llu", static_cast<unsigned long long>(e.hash));
     if (e.en_passant) {
-        const int sq = bb_lsb(e.en_passant);
-        std::printf("\nen passant: %c%c", 'a' + square_file(sq), '1' + square_rank(sq));
+        char square[SQUARE_TEXT_LENGTH + 1] = {};
+        square_to_text(bb_lsb(e.en_passant), square);
+        std::printf("\nen passant: %s", square);
     }
     char fen[FEN_BUFFER_SIZE];
     parsing_to_fen(board, fen);

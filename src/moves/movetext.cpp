@@ -4,15 +4,16 @@
 
 #include "board/piece_letters.h"
 #include "board/require.h"
+#include "board/square_text.h"
 #include "moves/movegen.h"
 
 Move parsing_move_from_uci(const char* text) {
     const size_t length = std::strlen(text);
     require(length >= 4, "illegal uci move: %s", text);
-    require(text[0] >= 'a' && text[0] <= 'h' && text[1] >= '1' && text[1] <= '8', "illegal uci square: %s", text);
-    require(text[2] >= 'a' && text[2] <= 'h' && text[3] >= '1' && text[3] <= '8', "illegal uci square: %s", text + 2);
-    const int from = (text[0] - 'a') + 8 * (text[1] - '1');
-    const int to = (text[2] - 'a') + 8 * (text[3] - '1');
+    const int from = square_from_text(text);
+    require(from >= 0, "illegal uci square: %s", text);
+    const int to = square_from_text(text + 2);
+    require(to >= 0, "illegal uci square: %s", text + 2);
     int promotion = 0;
     // "k" reads as no promotion; an unknown letter gives a field no legal move carries.
     if (length == 5) promotion = piece_type_of_letter(text[4]);
@@ -27,16 +28,17 @@ bool parsing_is_valid_move(const Board* board, Move move) {
     return false;
 }
 
+void parsing_move_code_to_text(Move move, char out[MOVE_TEXT_SIZE]) {
+    char* p = square_to_text(move_to(move), square_to_text(move_from(move), out));
+    p[0] = promotion_letter(move_promotion(move));
+    p[1] = '\0';
+}
+
 void parsing_move_to_text(Move move, char out[MOVE_TEXT_SIZE]) {
-    out[4] = out[5] = '\0';
     if (move == 0) {
-        std::memcpy(out, "none", 4);
+        std::memcpy(out, "none", 5);
+        out[5] = '\0';
         return;
     }
-    const int from = move_from(move), to = move_to(move);
-    out[0] = static_cast<char>('a' + square_file(from));
-    out[1] = static_cast<char>('1' + square_rank(from));
-    out[2] = static_cast<char>('a' + square_file(to));
-    out[3] = static_cast<char>('1' + square_rank(to));
-    out[4] = promotion_letter(move_promotion(move));
+    parsing_move_code_to_text(move, out);
 }

@@ -4,7 +4,6 @@
 #include <span>
 
 #include "board/fen.h"
-#include "board/piece_letters.h"
 #include "board/wall_clock.h"
 #include "moves/movetext.h"
 #include "search/async.h"
@@ -124,14 +123,6 @@ std::span<const SearchTest> search_set(int set) {
         default: return {};
     }
 }
-
-// Four characters from-square, to-square, then the promotion letter by its
-// code; the code alone decides, so any 16 bits print.
-void print_move_code(uint16_t m) {
-    std::printf("%c%c%c%c", 'a' + (m & 7), '1' + ((m >> 3) & 7), 'a' + ((m >> 6) & 7), '1' + ((m >> 9) & 7));
-    const char letter = promotion_letter(move_promotion(m));
-    if (letter != 0) std::printf("%c", letter);
-}
 }  // namespace
 
 void test_search(const char* label, const char* expected_move, const char* fen, uint8_t depth) {
@@ -146,11 +137,11 @@ void test_search(const char* label, const char* expected_move, const char* fen, 
     if (found == expected) {
         ++success;
     } else {
-        std::printf("SEARCH FAIL: '%s' depth=%d (should ", label, depth);
-        print_move_code(expected);
-        std::printf(" was ");
-        print_move_code(found);
-        std::printf(") \n");
+        // The codes as they are: a search that found no move shows a1a1.
+        char expected_text[MOVE_TEXT_SIZE], found_text[MOVE_TEXT_SIZE];
+        parsing_move_code_to_text(expected, expected_text);
+        parsing_move_code_to_text(found, found_text);
+        std::printf("SEARCH FAIL: '%s' depth=%d (should %s was %s) \n", label, depth, expected_text, found_text);
         ++fail;
     }
     ++total;

@@ -4,6 +4,7 @@
 
 #include "board/piece_letters.h"
 #include "board/require.h"
+#include "board/square_text.h"
 #include "moves/attacks.h"
 #include "moves/movegen.h"
 #include "moves/movetext.h"
@@ -18,17 +19,8 @@ namespace {
 constexpr int SAN_MAX_LENGTH = 7;
 constexpr int SAN_MAX_COORDINATES = 4;
 
-bool is_file(char ch) { return ch >= 'a' && ch <= 'h'; }
-bool is_rank(char ch) { return ch >= '1' && ch <= '8'; }
-
-// Square from a file letter and a rank digit; -1 when the pair is not one.
-int square_at(const char* text) {
-    if (!is_file(text[0]) || !is_rank(text[1])) return -1;
-    return (text[0] - 'a') + 8 * (text[1] - '1');
-}
-
 int square_or_die(const char* text) {
-    const int sq = square_at(text);
+    const int sq = square_from_text(text);
     require(sq >= 0, "illegal uci square: %s", text);
     return sq;
 }
@@ -64,7 +56,7 @@ SanText scan(const char* text) {
     }
     for (; *text; ++text) {
         const char ch = *text;
-        if (is_file(ch) || is_rank(ch)) {
+        if (square_text_is_file(ch) || square_text_is_rank(ch)) {
             require(san.count < SAN_MAX_COORDINATES, "san parse error (2) \n");
             san.coordinates[san.count++] = ch;
         } else if (ch == 'x') {
@@ -151,7 +143,7 @@ Move parsing_move_from_san(const Board* board, const char* text) {
         bitboard mask = ~bitboard{0};
         if (san.count == 3) {
             const char hint = coordinates[0];
-            mask = is_rank(hint) ? BB_RANKS[hint - '1'] : BB_FILES[hint - 'a'];
+            mask = square_text_is_rank(hint) ? BB_RANKS[hint - '1'] : BB_FILES[hint - 'a'];
             ++coordinates;
         }
         to = square_or_die(coordinates);

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/piece_letters.h"
+#include "moves/movetext.h"
 #include "search/async.h"
 #include "search/transposition.h"
 #include "uci/commands.h"
@@ -85,11 +85,10 @@ void transpositions_print_line(int index) {
     const char at_home = e.age > 0 && natural == index ? 'N' : ' ';
     std::printf("[ %c %c | i: %6d | nat: %6d | age: %7d | d: %2d | ", status, at_home, index, natural, e.age, e.depth);
     std::printf(" | hash: %20llu] ", static_cast<unsigned long long>(e.key));
-    const uint16_t m = e.move;
-    std::printf("%c%c%c%c", 'a' + (m & 7), '1' + ((m >> 3) & 7), 'a' + ((m >> 6) & 7), '1' + ((m >> 9) & 7));
-    const char promotion = promotion_letter((m >> 12) & 7);
-    if (promotion != 0) std::printf("%c", promotion);
-    std::printf(" eval %d\n", e.score);
+    // The stored code as it is: an empty slot's 0 prints as a1a1.
+    char move[MOVE_TEXT_SIZE];
+    parsing_move_code_to_text(e.move, move);
+    std::printf("%s eval %d\n", move, e.score);
 }
 
 void transpositions_print_bucket(uint64_t key, int64_t offset) {
