@@ -41,14 +41,20 @@ uint64_t transpositions_table_bytes(int32_t mib, uint64_t address_space = SIZE_M
 // with the old table kept as it was, when the new table cannot be had: its
 // size does not fit address_space or the system refuses the memory.
 bool transpositions_set_hash_size(int64_t mib, uint64_t address_space = SIZE_MAX);
+// Empties every slot and restarts the count of stores towards the next ageing pass.
 void transpositions_clear();
 // Number of slots of the table.
 int32_t transpositions_size();
 // Starts loading the natural slot of key, ahead of its probe or store.
 void transpositions_prefetch(uint64_t key);
+// Stores a search result (score from the side to move's point of view) in the
+// first slot of key's window that holds key or is old or free, else in the
+// overflow slot; every maintenance_freq-th store runs an ageing pass first.
 void transpositions_put(uint64_t key, uint8_t depth, int16_t score, uint16_t move, uint8_t bound);
 // The entry holding key, or nullptr; a hit refreshes the entry's age.
 TranspositionEntry* transpositions_probe(uint64_t key);
+// One ageing pass: every entry ages by one, expired ones free their slot, and
+// survivors move to the first free slot between their natural slot and theirs.
 void transpositions_maintenance();
 
 // The table as it stands, for reading only (the diagnostics).
@@ -56,6 +62,7 @@ struct TranspositionView {
     const TranspositionEntry* slots;
     int32_t size;  // slots
 };
+// The table's slots and their number, as they are now.
 TranspositionView transpositions_view();
 // The slot where key's window starts.
 uint32_t transpositions_natural_slot(uint64_t key);
