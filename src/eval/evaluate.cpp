@@ -15,7 +15,7 @@ namespace {
 constexpr int16_t SHIELD_VALUE[5] = {-60, -30, 0, 10, 15};
 // [pawns of either colour ahead of the king on its file, 2 and more share the last]
 constexpr int16_t OPEN_FILE_VALUE[3] = {-30, -15, 0};
-constexpr bitboard CORNERS = square_bb(0) | square_bb(7) | square_bb(56) | square_bb(63);
+constexpr bitboard CORNERS = square_bb(SQ_A1) | square_bb(SQ_H1) | square_bb(SQ_A8) | square_bb(SQ_H8);
 // King safety only matters while both sides keep attacking material.
 constexpr int KING_SAFETY_MIN_PHASE = 4;
 
