@@ -16,13 +16,12 @@
 #include "uci/output.h"
 #include "uci/process_setup.h"
 #include "uci/uci.h"
+#include "uci/version.h"
 #ifdef __EMSCRIPTEN__
 #include "uci/web_input.h"
 #endif
 
 namespace {
-constexpr const char* VERSION = "4.0";
-
 void print_startup() {
     std::printf(R"( _____  _    _   __     _____ _  __
 |_   _|/ \  | |  \ \   / /_ _| |/ /
@@ -30,7 +29,7 @@ void print_startup() {
 
 )");
     std::printf("Talvik chess engine by Kelvaro (v");
-    std::printf("%s", VERSION);
+    std::printf("%s", TALVIK_VERSION);
     std::printf(")\n");
     std::fflush(stdout);
 }

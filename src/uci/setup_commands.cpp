@@ -10,13 +10,14 @@
 #include "search/transposition.h"
 #include "uci/commands.h"
 #include "uci/uci.h"
+#include "uci/version.h"
 #include "uci/words.h"
 
 void uci_cmd_uci(int, char**) {
     // The defaults printed are the options' values at load, whatever
     // "setoption" has changed since.
     std::printf("id name talvik v");
-    std::printf("%s", "4.0");
+    std::printf("%s", TALVIK_VERSION);
     std::printf("\nid author Kelvaro\n\n");
     std::printf("option name Move Overhead type spin default %d min %d max %d\n", 0, 0, 50000);
     std::printf("option name Hash type spin default %d min %d max %d\n", 128, 1, 32766);
