@@ -1,4 +1,5 @@
-# make build     - Release engine alone, as build/talvik (needs only a C++20 compiler and CMake)
+# make build     - Release engine alone, as build/talvik (needs only a C++20 compiler and CMake), for this
+#                  processor's instruction level (TALVIK_MARCH=portable: any x86-64)
 # make run       - make build, then the engine at its UCI prompt
 # make test      - checks the formatting, builds and runs every test (Release, clang, ASan+UBSan, TSan, games, install,
 #                  Windows x86-64 under Wine, Linux aarch64 under QEMU, WebAssembly under node)
@@ -31,7 +32,10 @@ INSTALL ?= install
 
 # The engine that make install copies; make test installs the one of build-test/.
 TALVIK_BINARY ?= build/talvik
-TEST_OPTIONS = -DTALVIK_BUILD_TESTS=ON -DTALVIK_WERROR=ON
+# The x86-64 level of build/ (make build, run, bench, install): host, portable
+# or a -march value such as x86-64-v3. Every other build is portable.
+TALVIK_MARCH ?= host
+TEST_OPTIONS = -DTALVIK_BUILD_TESTS=ON -DTALVIK_WERROR=ON -DTALVIK_MARCH=portable
 # What the test builds need, installed by tests/tools/need_packages.sh when missing.
 NEED = bash tests/tools/need_packages.sh
 WEB_PORT ?= 8080
@@ -43,7 +47,7 @@ NODE_PACKAGES = node=nodejs npm=npm
 	test-wasm build-test bench install install-files uninstall fuzz windows arm64 web web-engine web-serve test-web clean
 
 build:
-	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release
+	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DTALVIK_MARCH=$(TALVIK_MARCH)
 	$(CMAKE) --build build -j $(JOBS) --target talvik
 
 run: build
@@ -109,7 +113,8 @@ test-wasm: build-test web-engine
 	bash tests/wasm/run_wasm.sh build-test/talvik
 
 windows:
-	$(CMAKE) -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF
+	$(CMAKE) -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF \
+		-DTALVIK_MARCH=portable
 	$(CMAKE) --build build-windows -j $(JOBS)
 
 arm64:
@@ -141,7 +146,7 @@ fuzz:
 	bash tests/fuzz/run_fuzz.sh
 
 bench:
-	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release
+	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DTALVIK_MARCH=$(TALVIK_MARCH)
 	$(CMAKE) --build build -j $(JOBS) --target talvik talvik_benches
 	@for b in build/bench_*; do [ -x "$$b" ] && "$$b"; done
 
