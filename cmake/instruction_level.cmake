@@ -1,6 +1,8 @@
 # The x86-64 instruction-set level of the build, from TALVIK_MARCH:
 #   host       the best level that both this processor and the compiler
-#              support, found at configure time (the default)
+#              support, found at configure time (the default), up to
+#              x86-64-v3: x86-64-v4 (AVX-512) measured no faster than v3
+#              for this engine, so it is taken only when asked for
 #   portable   (or empty) x86-64 with POPCNT: runs on any x86-64 machine of the last
 #              fifteen years
 #   x86-64-v2, x86-64-v3, x86-64-v4 (or any other -march value)
@@ -27,7 +29,7 @@ if(TALVIK_MARCH STREQUAL "host")
     if(talvik_level_built AND talvik_level_ran EQUAL 0 AND talvik_host_level MATCHES "^x86-64-v[234]$")
       # The highest level at or below the processor's that the compiler knows.
       include(CheckCXXCompilerFlag)
-      foreach(level x86-64-v4 x86-64-v3 x86-64-v2)
+      foreach(level x86-64-v3 x86-64-v2)
         if(talvik_host_level STRGREATER_EQUAL level)
           string(REPLACE "-" "_" level_var ${level})
           check_cxx_compiler_flag(-march=${level} TALVIK_COMPILER_HAS_${level_var})
@@ -53,8 +55,8 @@ if(talvik_x86_64)
     add_compile_options(-march=${TALVIK_LEVEL})
   endif()
   if(TALVIK_MARCH STREQUAL "host" AND NOT TALVIK_LEVEL STREQUAL "portable")
-    message(STATUS "Instruction level: ${TALVIK_LEVEL}, this processor's best (the binary may not start on an "
-                   "older processor; TALVIK_MARCH=portable for any x86-64)")
+    message(STATUS "Instruction level: ${TALVIK_LEVEL}, for this processor (${talvik_host_level}; the binary may "
+                   "not start on an older one: TALVIK_MARCH=portable for any x86-64)")
   else()
     message(STATUS "Instruction level: ${TALVIK_LEVEL} (TALVIK_MARCH=${TALVIK_MARCH})")
   endif()
