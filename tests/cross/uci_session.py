@@ -3,11 +3,13 @@ and on the native build; the two outputs must be the same bytes once the
 start-up lines, the nps fields, perft's time and the suites' time lines are
 taken out. Nothing else is normalised.
 
-    python3 uci_session.py --native ENGINE [--crlf] -- COMMAND [ARGUMENT...]
+    python3 uci_session.py --native ENGINE [--crlf] [--reference FILE] -- COMMAND [ARGUMENT...]
 
 With --crlf the cross engine is also run with CRLF line ends (an interface on
 Windows sends those); each run is compared with the native output on its own.
-Exit status 0 only when every run matches."""
+With --reference the native output is read from FILE when it exists, and
+written there when it does not, so that several engines can be held against
+one native run. Exit status 0 only when every run matches."""
 import argparse
 import difflib
 import os
@@ -138,6 +140,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--native", required=True)
     parser.add_argument("--crlf", action="store_true")
+    parser.add_argument("--reference")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
@@ -145,7 +148,14 @@ def main():
         parser.error("no engine command")
 
     try:
-        native = normalised(play([args.native], b"\n"))
+        if args.reference and os.path.exists(args.reference):
+            with open(args.reference, "rb") as f:
+                native = f.read()
+        else:
+            native = normalised(play([args.native], b"\n"))
+            if args.reference:
+                with open(args.reference, "wb") as f:
+                    f.write(native)
         lines, _ = bench_figures(native)
         if lines == 0 or b"total = 4085603\n" not in native:
             raise SessionError("the native session did not run through (no bench lines or no kiwi perft 4 total)")

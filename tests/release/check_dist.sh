@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Checks the archives of make dist in DIST_DIR:
+# - each holds exactly its folder with the engine, LICENSE, README.md and the
+#   manual page (and, for Windows, the page as text), the page of this version;
+# - the Linux engines are statically linked and stripped, the Windows ones
+#   stripped and linked without the compiler's DLLs;
+# - the fixed UCI session of the cross tests gives the native engine's texts
+#   and node counts through each engine: natively, under Wine, and under
+#   qemu-aarch64 without -L (no library of the system is there to be found);
+#   an x86-64-v3 engine runs only where this processor has that level;
+# - SHA256SUMS verifies and names the five archives;
+# - a second build of the Linux x86-64 archive from a clone elsewhere, made
+#   later, is the same bytes.
+#
+#   tests/release/check_dist.sh DIST_DIR NATIVE_ENGINE
+#
+# from the repository root.
+set -euo pipefail
+
+dist="$(cd "${1:?the dist folder}" && pwd)"
+native="$(realpath "${2:?the native engine}")"
+root="$(pwd)"
+jobs="${JOBS:-2}"
+version="$(sed -n 's/^constexpr const char\* TALVIK_VERSION = "\([0-9.]*\)";$/\1/p' src/uci/version.h)"
+targets=(linux-x86-64 linux-x86-64-v3 windows-x86-64 windows-x86-64-v3 linux-aarch64)
+
+bash tests/tools/need_packages.sh python3=python3 unzip=unzip readelf=binutils \
+    x86_64-w64-mingw32-objdump=binutils-mingw-w64-x86-64 wine=wine /usr/lib/wine/wine64=wine64 \
+    qemu-aarch64=qemu-user
+scratch="$root/build-dist-check"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+archive_of() { [[ "$1" == windows-* ]] && echo "talvik-$version-$1.zip" || echo "talvik-$version-$1.tar.gz"; }
+
+for target in "${targets[@]}"; do
+    archive="$dist/$(archive_of "$target")"
+    folder="talvik-$version-$target"
+    if [ ! -f "$archive" ]; then
+        fail "no archive $archive"
+        continue
+    fi
+    mkdir -p "$scratch/$target"
+    if [[ "$target" == windows-* ]]; then
+        members="$(unzip -Z1 "$archive" | sort)"
+        unzip -q "$archive" -d "$scratch/$target"
+        expected=("$folder/" "$folder/LICENSE" "$folder/README.md" "$folder/talvik.6" "$folder/talvik.exe"
+            "$folder/talvik.txt")
+    else
+        members="$(tar -tzf "$archive" | sort)"
+        tar -xzf "$archive" -C "$scratch/$target"
+        expected=("$folder/" "$folder/LICENSE" "$folder/README.md" "$folder/talvik" "$folder/talvik.6")
+    fi
+    [ "$members" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
+        fail "$(basename "$archive") holds [$(echo $members)], expected [${expected[*]}]"
+
+    unpacked="$scratch/$target/$folder"
+    cmp -s "$unpacked/LICENSE" LICENSE || fail "$target: LICENSE is not the repository's"
+    grep -q "^\.TH TALVIK 6 [0-9-]* \"Talvik $version\"" "$unpacked/talvik.6" 2>/dev/null ||
+        fail "$target: the manual page is not that of version $version"
+    if [[ "$target" == windows-* ]]; then
+        exe="$unpacked/talvik.exe"
+        headers="$(x86_64-w64-mingw32-objdump -h "$exe")"
+        ! grep -q ' \.debug' <<<"$headers" || fail "$target: talvik.exe has debugging sections"
+        symbols="$(x86_64-w64-mingw32-objdump -t "$exe" 2>&1 | grep -c '^\[' || true)"
+        [ "$symbols" = 0 ] || fail "$target: talvik.exe has a symbol table ($symbols entries)"
+        dlls="$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | tr '\n' ' ')"
+        ! grep -Eqi 'libstdc|libgcc|libwinpthread' <<<"$dlls" || fail "$target: talvik.exe needs the DLLs $dlls"
+        grep -q "Talvik $version.*"$'\r$' "$unpacked/talvik.txt" && ! grep -q $'\b' "$unpacked/talvik.txt" ||
+            fail "$target: talvik.txt is not the manual page as plain text with CR LF line ends"
+    else
+        elf="$unpacked/talvik"
+        programs="$(readelf -lW "$elf")"
+        sections="$(readelf -SW "$elf")"
+        ! grep -Eq 'INTERP|DYNAMIC' <<<"$programs" || fail "$target: talvik is not statically linked"
+        ! grep -Eq '\.symtab|\.debug' <<<"$sections" || fail "$target: talvik is not stripped"
+    fi
+done
+
+# Which engines run here, and how: the portable Linux one first, alone, for
+# the native reference output that the others are held against.
+has_v3=0
+g++ -O1 -o "$scratch/host_level" cmake/host_level.cpp
+level="$("$scratch/host_level")"
+[[ "$level" == x86-64-v[34] ]] && has_v3=1
+runs=()
+for target in "${targets[@]}"; do
+    folder="$scratch/$target/talvik-$version-$target"
+    if [[ "$target" == *-v3 ]] && [ "$has_v3" = 0 ]; then
+        echo "$target: this processor lacks x86-64-v3 (it has $level): its engine is not run, the portable one is"
+        continue
+    fi
+    case "$target" in
+        linux-x86-64*) runs+=("$target:$folder/talvik") ;;
+        windows-*) runs+=("$target:wine:$folder/talvik.exe") ;;
+        linux-aarch64) runs+=("$target:qemu-aarch64:$folder/talvik") ;;
+    esac
+done
+
+export WINEPREFIX="$scratch/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+wine_started=0
+start_wine() {
+    [ "$wine_started" = 1 ] && return
+    wineboot --init >"$scratch/wineboot.log" 2>&1
+    wineserver --wait
+    # One server and one set of Wine's own services for every session,
+    # started here with their output away from the sessions' pipes: started
+    # by a session's engine they would hold its output open after it exits.
+    wineserver --persistent </dev/null >/dev/null 2>&1
+    wineboot </dev/null >/dev/null 2>&1
+    wine_started=1
+}
+trap '[ "$wine_started" = 0 ] || wineserver --kill || true' EXIT
+
+reference="$scratch/native-session.txt"
+session() {
+    local target="${1%%:*}" command
+    IFS=: read -r -a command <<<"${1#*:}"
+    if python3 tests/cross/uci_session.py --native "$native" --reference "$reference" -- "${command[@]}" \
+        >"$scratch/$target.session" 2>&1; then
+        echo "$target: $(cat "$scratch/$target.session")"
+    else
+        echo "FAIL: $target: the session through ${command[*]}:" >&2
+        cat "$scratch/$target.session" >&2
+        return 1
+    fi
+}
+for run in "${runs[@]}"; do [[ "$run" == windows-* ]] && start_wine; done
+session "${runs[0]}" || failures=$((failures + 1))
+pids=()
+for run in "${runs[@]:1}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    session "$run" &
+    pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid" || failures=$((failures + 1)); done
+
+# The checksums: every archive, each named once.
+if (cd "$dist" && sha256sum --quiet -c SHA256SUMS); then
+    named="$(awk '{print $2}' "$dist/SHA256SUMS" | sort)"
+    expected="$(for target in "${targets[@]}"; do archive_of "$target"; done | sort)"
+    [ "$named" = "$expected" ] || fail "SHA256SUMS names [$(echo $named)], expected [$(echo $expected)]"
+else
+    fail "sha256sum -c SHA256SUMS"
+fi
+
+# The same commit built again from another path, later.
+other="$scratch/elsewhere/talvik"
+git clone -q --no-local "$root" "$other"
+git -C "$other" checkout -q "$(git rev-parse HEAD)"
+first="$(archive_of linux-x86-64)"
+if (cd "$other" && JOBS="$jobs" bash release/dist.sh "$scratch/rebuilt" linux-x86-64 >"$scratch/rebuild.log" 2>&1); then
+    if cmp -s "$dist/$first" "$scratch/rebuilt/$first"; then
+        echo "reproducible: $first rebuilt in $other is the same bytes: $(sha256sum <"$dist/$first" | cut -d' ' -f1)"
+    else
+        fail "$first rebuilt in $other differs from $dist/$first"
+    fi
+else
+    fail "the second build of $first failed: see $scratch/rebuild.log"
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "dist check: $failures failure(s)" >&2
+    exit 1
+fi
+echo "dist check: the five archives and SHA256SUMS are fine"
