@@ -2,7 +2,8 @@
 #                  processor's instruction level (TALVIK_MARCH=portable: any x86-64)
 # make run       - make build, then the engine at its UCI prompt
 # make test      - checks the formatting, builds and runs every test (Release, clang, ASan+UBSan, TSan, games, install,
-#                  Windows x86-64 under Wine, Linux aarch64 under QEMU, WebAssembly under node)
+#                  Windows x86-64 under Wine, Linux aarch64 under QEMU, WebAssembly under node, the release
+#                  archives and the package)
 # make bench     - benchmarks (Release, build/)
 # make windows   - Windows x86-64 engine, as build-windows/talvik.exe (needs mingw-w64)
 # make arm64     - Linux aarch64 engine, as build-arm64/talvik (needs g++-aarch64-linux-gnu)
@@ -14,6 +15,9 @@
 #                  node runner build-web/talvik-node (installs Debian's emscripten when missing), and the
 #                  page build-web/index.html with what it loads, ready to serve as a folder
 # make web-serve - make web, then serves build-web/ on http://127.0.0.1:8080/ (WEB_PORT=...)
+# make dist      - the release archives of the last commit in dist/ (Linux x86-64, x86-64-v3 and aarch64,
+#                  Windows x86-64 and x86-64-v3: static, stripped, reproducible) and dist/SHA256SUMS
+# make deb       - the Debian package of the last commit, as dist/talvik_<version>-1_<arch>.deb
 #
 # Each build directory is always configured with the same options:
 #   build/        Release, tests built only where GoogleTest and Python 3 are found
@@ -35,6 +39,8 @@ TALVIK_BINARY ?= build/talvik
 # The x86-64 level of build/ (make build, run, bench, install): host, portable
 # or a -march value such as x86-64-v3. Every other build is portable.
 TALVIK_MARCH ?= host
+VERSION := $(shell sed -n 's/^constexpr const char\* TALVIK_VERSION = "\([0-9.]*\)";$$/\1/p' src/uci/version.h)
+DEB_ARCH = $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
 TEST_OPTIONS = -DTALVIK_BUILD_TESTS=ON -DTALVIK_WERROR=ON -DTALVIK_MARCH=portable
 # What the test builds need, installed by tests/tools/need_packages.sh when missing.
 NEED = bash tests/tools/need_packages.sh
@@ -44,7 +50,8 @@ NODE_PACKAGES = node=nodejs npm=npm
 
 .NOTPARALLEL:
 .PHONY: build run test test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 \
-	test-wasm build-test bench install install-files uninstall fuzz windows arm64 web web-engine web-serve test-web clean
+	test-wasm build-test bench install install-files uninstall fuzz windows arm64 web web-engine web-serve test-web \
+	dist deb test-dist test-deb clean
 
 build:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DTALVIK_MARCH=$(TALVIK_MARCH)
@@ -54,7 +61,7 @@ run: build
 	./build/talvik
 
 test: test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 test-wasm \
-	test-web
+	test-web test-dist test-deb
 
 # Every tracked C++ file as clang-format 14 lays it out (installed when missing).
 test-format:
@@ -112,6 +119,16 @@ test-wasm: build-test web-engine
 	$(NEED) $(NODE_PACKAGES)
 	bash tests/wasm/run_wasm.sh build-test/talvik
 
+# The archives' members, linking and stripping, the session through each
+# engine (Wine, qemu-aarch64 without the target's libraries), SHA256SUMS, and
+# a second build of the Linux x86-64 archive elsewhere, the same bytes.
+test-dist: build-test dist
+	JOBS=$(JOBS) bash tests/release/check_dist.sh dist build-test/talvik
+
+# lintian, the package's files, and the session through its engine.
+test-deb: build-test deb
+	bash tests/release/check_deb.sh dist/talvik_$(VERSION)-1_$(DEB_ARCH).deb build-test/talvik
+
 windows:
 	$(CMAKE) -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF \
 		-DTALVIK_MARCH=portable
@@ -139,7 +156,14 @@ web-serve: web
 # The page in headless Chromium (installed when missing, with a font for its screenshots).
 test-web: web build-test
 	$(NEED) $(NODE_PACKAGES) chromium=chromium /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf=fonts-dejavu-core
-	cd tests/web && npm ci --no-audit --no-fund --silent && node page_test.js ../../build-web ../../build-test/talvik
+	cd tests/web && npm ci --no-audit --no-fund && node page_test.js ../../build-web ../../build-test/talvik
+
+# Built from the last commit, in build-dist/ and build-deb/.
+dist:
+	JOBS=$(JOBS) bash release/dist.sh dist
+
+deb:
+	bash release/deb.sh dist
 
 # FUZZ_SECONDS per target (default 60); builds with clang and libFuzzer.
 fuzz:
@@ -163,4 +187,4 @@ uninstall:
 
 clean:
 	rm -rf build build-test build-clang build-asan build-tsan build-windows build-arm64 build-windows-test build-arm64-test \
-		build-web
+		build-web build-dist build-dist-check build-deb build-deb-check dist
