@@ -1,5 +1,6 @@
 """The go / stop / ponderhit layer: clock searches, immediate answers, the
 book, pondering. Runs under ThreadSanitizer too."""
+# ctest labels: threads
 import re
 
 from engine import SANITIZED, Session, bestmoves, check, check_eq, finish, info_depths, legal_moves, run_body

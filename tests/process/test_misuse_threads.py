@@ -39,6 +39,7 @@ ThreadSanitizer too, with the deadlines stretched.
   do after the position was replaced        no out-of-range play: refused, or the
                                             position is left as it was
 """
+# ctest labels: threads latency
 import random
 import re
 import subprocess

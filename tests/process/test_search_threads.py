@@ -1,5 +1,6 @@
 """Searches on their own thread: stop, restarts, isready and quit while a
 search runs, fixed-time searches. Runs under ThreadSanitizer too."""
+# ctest labels: threads
 import re
 import time
 
