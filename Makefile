@@ -165,9 +165,15 @@ dist:
 deb:
 	bash release/deb.sh dist
 
-# FUZZ_SECONDS per target (default 60); builds with clang and libFuzzer.
+# The libFuzzer targets, built by CMake with clang (TALVIK_FUZZ=ON), then run
+# FUZZ_SECONDS each (default 60) by run_fuzz.sh.
+FUZZ_TARGETS = fen movetext san uci
 fuzz:
-	bash tests/fuzz/run_fuzz.sh
+	$(NEED) clang++=clang
+	$(NEED) "$$(clang++ -print-runtime-dir)/libclang_rt.fuzzer-$$(uname -m).a=libclang-rt-dev"
+	$(CMAKE) -S . -B build-libfuzzer -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTALVIK_FUZZ=ON
+	$(CMAKE) --build build-libfuzzer -j $(JOBS) --target $(FUZZ_TARGETS:%=fuzz_%)
+	FUZZ_BUILD=build-libfuzzer bash tests/fuzz/run_fuzz.sh $(FUZZ_TARGETS)
 
 bench:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DTALVIK_MARCH=$(TALVIK_MARCH)
@@ -187,4 +193,4 @@ uninstall:
 
 clean:
 	rm -rf build build-test build-clang build-asan build-tsan build-windows build-arm64 build-windows-test build-arm64-test \
-		build-web build-dist build-dist-check build-deb build-deb-check dist
+		build-web build-dist build-dist-check build-deb build-deb-check dist build-libfuzzer
