@@ -459,6 +459,16 @@ test('an engine that cannot start is said on the page, and not started again and
   await broken.close();
 });
 
+test('a page whose scripts cannot load says so instead of standing blank', { timeout: 30000 }, async () => {
+  const broken = await browser.newPage();
+  await broken.setRequestInterception(true);
+  broken.on('request', (request) => (request.url().endsWith('/lib/chess.js/chess.js') ? request.abort() : request.continue()));
+  await broken.goto(`http://127.0.0.1:${server.address().port}/`);
+  await broken.waitForFunction(() => !document.getElementById('fault').hidden, { timeout: 20000 });
+  assert.match(await broken.$eval('#fault', (node) => node.textContent), /could not start its scripts/);
+  await broken.close();
+});
+
 test('no console error and no uncaught exception during the whole run', () => {
   assert.deepEqual(faults, []);
 });
