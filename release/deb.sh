@@ -14,8 +14,10 @@ out="${1:?usage: release/deb.sh OUT_DIR}"
 root="$(pwd)"
 version="$(sed -n 's/^constexpr const char\* TALVIK_VERSION = "\([0-9.]*\)";$/\1/p' src/uci/version.h)"
 [ -n "$version" ] || { echo "no version in src/uci/version.h" >&2; exit 1; }
-bash tests/tools/need_packages.sh dpkg-buildpackage=dpkg-dev dh=debhelper \
-    /usr/share/perl5/Debian/Debhelper/Buildsystem/cmake.pm=debhelper
+# dpkg-buildpackage requires build-essential besides the package's own
+# build dependencies.
+bash tests/tools/need_packages.sh git=git dpkg-buildpackage=dpkg-dev dh=debhelper \
+    /usr/share/build-essential/list=build-essential
 
 git rev-parse --verify -q HEAD >/dev/null || { echo "release/deb.sh builds a commit: no git checkout here" >&2; exit 1; }
 if [ -n "$(git status --porcelain --untracked-files=no)" ]; then

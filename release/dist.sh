@@ -24,7 +24,7 @@ jobs="${JOBS:-2}"
 version="$(sed -n 's/^constexpr const char\* TALVIK_VERSION = "\([0-9.]*\)";$/\1/p' src/uci/version.h)"
 [ -n "$version" ] || { echo "no version in src/uci/version.h" >&2; exit 1; }
 
-needs=(zip=zip groff=groff-base)
+needs=(git=git zip=zip groff=groff-base)
 for target in "${targets[@]}"; do
     case "$target" in
         linux-x86-64 | linux-x86-64-v3) ;;
