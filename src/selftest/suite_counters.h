@@ -1,7 +1,7 @@
 #pragma once
+// Counters shared by the built-in suites; each suite resets them.
 #include <cstdint>
 
-// Counters shared by the built-in suites; each suite resets them.
 namespace testsuite {
 extern uint32_t total;
 extern uint32_t success;
