@@ -267,8 +267,8 @@ void end_session(const Session& session) {
     timers_cancel_all();
     currmove = MoveFuture();
     time_management_clear_clock();
-    time_management::is_ponder_enabled.exchange(false);
-    time_management::configured_overhead.exchange(0);
+    time_management_set_ponder(false);
+    time_management_set_overhead(0);
     eval_set_contempt_factor(0);
     opening_book_set_enabled(false);
     if (transpositions_size() != TABLE_ENTRIES_AT_START) transpositions_set_hash_size(1);
