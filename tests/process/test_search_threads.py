@@ -89,12 +89,14 @@ def stop_and_restart():
 def isready_and_quit_during_search():
     e = Engine(MIDDLE_GAME, "go infinite")
     e.expect("busy: searching", depth_report(2))
-    before = e.mark
     sent = time.monotonic()
     lines = e.sync("busy")
     check("isready answered while searching", time.monotonic() - sent < WAIT / 2, "")
     check_eq("isready: no bestmove", bestmoves(lines), [])
-    check("isready: search still running", e.mark > before, "")
+    # The search runs on after the answer: it reports again, and answers only on "quit".
+    for _ in range(3):
+        line = e.expect("isready: search still running", lambda l: l.startswith(("info depth ", "bestmove")))
+        check("isready: no answer before quit", line is None or not line.startswith("bestmove"), str(line))
     # "quit" stops the search, which answers, and the process ends cleanly.
     e.send("quit")
     check_eq("quit during search: exit status", e.close(WAIT), 0)
