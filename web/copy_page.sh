@@ -11,6 +11,7 @@ mkdir -p "$out/lib/chess.js" "$out/lib/cm-chessboard/assets/pieces" \
     "$out/lib/cm-chessboard/assets/extensions/markers" "$out/lib/cm-chessboard/assets/extensions/promotion-dialog"
 cp "$web"/index.html "$web"/style.css "$web"/app.js "$web"/engine.js "$web"/engine_worker.js \
     "$web"/uci_session.js "$web"/uci_info.js "$web"/eval_graph.js "$out/"
+cp "$web/../LICENSE" "$out/LICENSE"
 cp "$modules/chess.js/dist/esm/chess.js" "$modules/chess.js/dist/esm/chess.js.map" "$modules/chess.js/LICENSE" \
     "$out/lib/chess.js/"
 rm -rf "$out/lib/cm-chessboard/src"
