@@ -10,7 +10,7 @@ const path = require('node:path');
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.png': 'image/png',
-  '.txt': 'text/plain; charset=utf-8', '.json': 'application/json', '.pgn': 'application/x-chess-pgn',
+  '.txt': 'text/plain; charset=utf-8', '': 'text/plain; charset=utf-8', '.json': 'application/json', '.pgn': 'application/x-chess-pgn',
 };
 
 function serve(root, port, host = '127.0.0.1') {

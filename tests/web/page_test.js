@@ -226,6 +226,30 @@ test('the page loads cross-origin isolated and the engine answers uci', { timeou
   t.diagnostic(`browser ${version}`);
 });
 
+test('the licences ship beside the page', async () => {
+  const texts = await page.evaluate(async () => {
+    const read = async (url) => {
+      const response = await fetch(url);
+      return { status: response.status, type: response.headers.get('content-type'), text: await response.text() };
+    };
+    return {
+      notices: await read('THIRD-PARTY-NOTICES.txt'),
+      own: await read('LICENSE'),
+      chess: await read('lib/chess.js/LICENSE'),
+      board: await read('lib/cm-chessboard/LICENSE'),
+    };
+  });
+  for (const { status, type } of Object.values(texts)) {
+    assert.equal(status, 200);
+    assert.match(type, /^text\/plain/);
+  }
+  assert.match(texts.own.text, /GNU GENERAL PUBLIC LICENSE/);
+  assert.match(texts.chess.text, /Redistribution and use in source and binary forms/);
+  assert.match(texts.board.text, /Permission is hereby granted, free of charge/);
+  for (const name of ['chess.js', 'cm-chessboard', 'GPL-3.0-or-later', 'CC BY-SA 3.0']) assert.ok(texts.notices.text.includes(name), name);
+  assert.ok(texts.notices.text.includes(texts.chess.text.trim()) && texts.notices.text.includes(texts.board.text.trim()));
+});
+
 test('moves clicked on the board are played and the engine answers with a legal move', { timeout: 30000 }, async () => {
   await newGame('b', 0.2);
   await clickSquare('e2');
