@@ -145,6 +145,8 @@ uint16_t search_iterative_run(const Board* board, uint8_t max_depth, const Searc
                               bool wait_for_stop) {
     // The search owns its copy; the caller's Board is never touched.
     Board copy = *board;
+    // No probe may reach a page still being committed.
+    transpositions_wait_until_committed();
     return copy.side_to_move == white ? search_iterative_templ<white>(&copy, max_depth, reporter, wait_for_stop)
                                       : search_iterative_templ<black>(&copy, max_depth, reporter, wait_for_stop);
 }

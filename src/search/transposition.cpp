@@ -45,14 +45,13 @@ inline uint32_t ring_next(uint32_t slot, uint32_t steps) {
     return s >= static_cast<uint32_t>(size) ? s - static_cast<uint32_t>(size) : s;
 }
 
+size_t table_bytes(int32_t entries) { return static_cast<size_t>(entries) * sizeof(TranspositionEntry); }
+
 TranspositionEntry* allocate_table(int32_t entries) {
-    return static_cast<TranspositionEntry*>(
-        table_memory_allocate(static_cast<size_t>(entries) * sizeof(TranspositionEntry)));
+    return static_cast<TranspositionEntry*>(table_memory_allocate(table_bytes(entries)));
 }
 
-void release_table(TranspositionEntry* table, int32_t entries) {
-    table_memory_release(table, static_cast<size_t>(entries) * sizeof(TranspositionEntry));
-}
+void release_table(TranspositionEntry* table, int32_t entries) { table_memory_release(table, table_bytes(entries)); }
 
 // Puts a freshly allocated (zeroed) table of the given size in place of the old one.
 void install_table(TranspositionEntry* table, int32_t entries) {
@@ -67,11 +66,16 @@ void install_table(TranspositionEntry* table, int32_t entries) {
 
 int32_t transpositions_size() { return size; }
 
-TranspositionView transpositions_view() { return TranspositionView{array, size}; }
+TranspositionView transpositions_view() {
+    // A reader must not see the default table while its helper still commits it.
+    table_memory_wait_for_commit();
+    return TranspositionView{array, size};
+}
 
 uint32_t transpositions_natural_slot(uint64_t key) { return natural_slot(key); }
 
 uint32_t transpositions_probe_slot(uint64_t key) {
+    table_memory_wait_for_commit();
     const uint32_t natural = natural_slot(key);
     for (uint32_t i = 0; i < WINDOW; ++i) {
         const uint32_t s = ring_next(natural, i);
@@ -86,11 +90,18 @@ bool transpositions_init() {
     const int32_t entries = static_cast<int32_t>(TT_DEFAULT_MIB) * ENTRIES_PER_MIB;
     TranspositionEntry* table = allocate_table(entries);
     if (table == nullptr) return false;
+    table_memory_wait_for_commit();
     install_table(table, entries);
+    // Off the command thread, so that "uci" is answered at once; the first
+    // user of the table waits for it.
+    table_memory_commit_in_background(array, table_bytes(size));
     return true;
 }
 
+void transpositions_wait_until_committed() { table_memory_wait_for_commit(); }
+
 void transpositions_free() {
+    table_memory_wait_for_commit();
     release_table(array, size);
     array = nullptr;
     size = 0;
@@ -116,12 +127,17 @@ bool transpositions_set_hash_size(int64_t mib, uint64_t address_space) {
     // (and its results) in place.
     TranspositionEntry* table = allocate_table(entries);
     if (table == nullptr) return false;
+    table_memory_wait_for_commit();
     install_table(table, entries);
+    // Committed after the old table is gone, so the two never hold memory
+    // at once; the command waits for it, as the next search would.
+    table_memory_commit(array, table_bytes(size), table_memory_commit_threads());
     return true;
 }
 
 void transpositions_clear() {
-    std::memset(static_cast<void*>(array), 0, static_cast<size_t>(size) * sizeof(TranspositionEntry));
+    table_memory_wait_for_commit();
+    std::memset(static_cast<void*>(array), 0, table_bytes(size));
     put_counter = 0;
     put_collisions = 0;
 }
@@ -172,6 +188,7 @@ TranspositionEntry* transpositions_probe(uint64_t key) {
 }
 
 void transpositions_maintenance() {
+    table_memory_wait_for_commit();
     const uint32_t n = static_cast<uint32_t>(size);
     for (uint32_t i = 0; i < n; ++i) {
         TranspositionEntry& e = array[i];

@@ -29,8 +29,12 @@ extern int32_t put_collisions;     // of those, stores that missed their natural
 
 inline constexpr long TT_DEFAULT_MIB = 128;
 
-// Allocates the default table at start-up (zeroed by the allocator); false when it cannot.
+// Allocates the default table at start-up (zeroed by the allocator); false
+// when it cannot. Its memory is committed on a helper thread meanwhile.
 bool transpositions_init();
+// Returns once the table's memory is committed. A search waits here before
+// its first probe; the other functions below wait for themselves.
+void transpositions_wait_until_committed();
 // Releases the table at exit.
 void transpositions_free();
 // Bytes of a table of mib MiB, reckoned in 64 bits; 0 when they do not fit
@@ -39,7 +43,8 @@ void transpositions_free();
 uint64_t transpositions_table_bytes(int32_t mib, uint64_t address_space = SIZE_MAX);
 // Range-checked resize for the Hash option (fatal outside 1 .. 32766). False,
 // with the old table kept as it was, when the new table cannot be had: its
-// size does not fit address_space or the system refuses the memory.
+// size does not fit address_space or the system refuses the memory. The new
+// table's memory is committed before it returns.
 bool transpositions_set_hash_size(int64_t mib, uint64_t address_space = SIZE_MAX);
 // Empties every slot and restarts the count of stores towards the next ageing pass.
 void transpositions_clear();
