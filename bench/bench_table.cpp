@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -132,8 +132,8 @@ FirstMove first_move(const std::string& path, int mib) {
     FirstMove result;
     if (!ready_engine(e, path)) return result;
     std::string info;
-    const bool set = mib == 0 ||
-                     (send(e, "setoption name Hash value " + std::to_string(mib) + "\nisready\n") && wait_for(e, "readyok"));
+    const bool set = mib == 0 || (send(e, "setoption name Hash value " + std::to_string(mib) + "\nisready\n") &&
+                                  wait_for(e, "readyok"));
     if (set && send(e, "position startpos moves e2e4\n")) {
         const Clock::time_point begin = Clock::now();
         if (send(e, "go wtime 60000 btime 60000\n") && wait_for(e, "bestmove", &info)) {

@@ -11,6 +11,7 @@
 
 #include "search/iterative.h"
 #include "search/timers.h"
+#include "search/transposition.h"
 #include "time_management/immediate.h"
 #include "time_management/time_manager.h"
 
@@ -53,7 +54,8 @@ void search_not_started() {
     require(false, "info string could not start a search thread\n");
 }
 
-MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, SearchHold hold, bool timed, int64_t ms) {
+MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, SearchHold hold, bool timed, int64_t ms,
+                        bool age_table) {
     if (async_is_currently_searching.load()) return move_now(0);
     // The previous search has cleared its flags; at most its last line is
     // still being printed.
@@ -77,7 +79,8 @@ MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, SearchH
     MoveFuture future = promise.get_future().share();
     try {
         current_search.thread = std::thread([copy = *board, depth, reporter = &search_reporter(verbose), wait_for_stop,
-                                             result = std::move(promise)]() mutable {
+                                             age_table, result = std::move(promise)]() mutable {
+            if (age_table) transpositions_maintenance();
             result.set_value(search_iterative_run(&copy, depth, *reporter, wait_for_stop));
         });
     } catch (const std::system_error&) {
@@ -89,12 +92,12 @@ MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, SearchH
 }
 }  // namespace
 
-MoveFuture search_async_depth(const Board* board, uint8_t depth, bool verbose, SearchHold hold) {
-    return start_search(board, depth, verbose, hold, false, 0);
+MoveFuture search_async_depth(const Board* board, uint8_t depth, bool verbose, SearchHold hold, bool age_table) {
+    return start_search(board, depth, verbose, hold, false, 0, age_table);
 }
 
 MoveFuture search_async_time(const Board* board, int64_t ms, bool verbose) {
-    return start_search(board, 128, verbose, SearchHold::none, true, ms);
+    return start_search(board, 128, verbose, SearchHold::none, true, ms, false);
 }
 
 void search_async_stop() {

@@ -17,7 +17,11 @@ enum class SearchHold : uint8_t {
 
 // Starts a search of a copy of board on a thread of its own. When a search is
 // already running it starts nothing and returns a ready future holding 0.
-MoveFuture search_async_depth(const Board* board, uint8_t depth, bool verbose, SearchHold hold = SearchHold::none);
+// With age_table the search thread first runs one ageing pass over the
+// transposition table (a walk over all of it, which the command thread does
+// not wait for); a stop request meanwhile takes effect once the pass is done.
+MoveFuture search_async_depth(const Board* board, uint8_t depth, bool verbose, SearchHold hold = SearchHold::none,
+                              bool age_table = false);
 // As search_async_depth(board, 128, verbose) plus a timer that stops this
 // search (and no other) after ms milliseconds.
 MoveFuture search_async_time(const Board* board, int64_t ms, bool verbose);

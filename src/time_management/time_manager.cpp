@@ -8,7 +8,6 @@
 #include "board/wall_clock.h"
 #include "search/reporter.h"
 #include "search/timers.h"
-#include "search/transposition.h"
 #include "time_management/immediate.h"
 
 namespace time_management {
@@ -128,8 +127,7 @@ MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n
         // may ponder without setting the Ponder option; it is answered the
         // same way, so that its "stop" gets a "bestmove".
         start.exchange(time_now_ms());
-        if (allotted >= MAINTENANCE_MIN_BUDGET_MS) transpositions_maintenance();
-        return search_async_depth(board, 128, true, SearchHold::ponder);
+        return search_async_depth(board, 128, true, SearchHold::ponder, allotted >= MAINTENANCE_MIN_BUDGET_MS);
     }
 
     if (allotted <= 0) return search_async_depth(board, 3, true);
@@ -139,11 +137,11 @@ MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n
         return move_now(only);
     }
 
-    // The timer runs from before the ageing pass, so the pass is paid out of
-    // this move's budget rather than added to it.
+    // The timer runs from before the ageing pass (the first thing the search
+    // thread does), so the pass is paid out of this move's budget rather
+    // than added to it.
     time_management_trigger_timer(allotted, board_hash(board));
-    if (allotted >= MAINTENANCE_MIN_BUDGET_MS) transpositions_maintenance();
-    return search_async_depth(board, 128, true);
+    return search_async_depth(board, 128, true, SearchHold::none, allotted >= MAINTENANCE_MIN_BUDGET_MS);
 }
 
 void time_management_set_overhead(int64_t value) {

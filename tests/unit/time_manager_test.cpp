@@ -219,6 +219,44 @@ TEST_F(TimeManagerTest, PonderhitTurnsThePonderSearchIntoATimedOne) {
     testing::internal::GetCapturedStdout();
 }
 
+// A budget of 251 ms or more ages the table once before the search, on the
+// search thread; 250 does not. A stop that comes at once still lets the pass
+// finish (an entry of age 1 expires) and the search answer with a move.
+TEST_F(TimeManagerTest, AgeingPassBeforeSearchesOfAtLeast251Ms) {
+    struct Case {
+        const char* arguments;
+        bool ponder_option;
+        bool ages;
+    } cases[] = {
+        {"wtime 271 btime 271 movestogo 1", false, true},  // budget 251
+        {"wtime 270 btime 270 movestogo 1", false, false},
+        {"ponder wtime 271 btime 271 movestogo 1", true, true},
+        {"ponder wtime 270 btime 270 movestogo 1", true, false},
+    };
+    // A slot far from any the first iterations from the start reach.
+    constexpr uint64_t KEY = 40503 + 7 * 65536ull;
+    for (const Case& c : cases) {
+        time_management::is_ponder_enabled = c.ponder_option;
+        transpositions_clear();
+        transpositions_put(KEY, 5, 17, 0, BOUND_EXACT);
+        TranspositionEntry& entry = transpositions::array[KEY % transpositions::size];
+        ASSERT_EQ(entry.key, KEY);
+        entry.age = 1;
+
+        Board board = parsing_from_fen(START_FEN);
+        Arguments args(c.arguments);
+        testing::internal::CaptureStdout();
+        MoveFuture result = time_management_parse_uci(&board, args.argv(), args.argc());
+        search_async_stop();
+        EXPECT_NE(result.get(), 0) << c.arguments;
+        search_wait();
+        testing::internal::GetCapturedStdout();
+        time_management_clear_clock();
+        EXPECT_EQ(entry.key, KEY) << c.arguments;
+        EXPECT_EQ(entry.age, c.ages ? 0 : 1) << c.arguments;
+    }
+}
+
 TEST_F(TimeManagerTest, SingleLegalMoveAnswersAtOnceWithoutTimer) {
     Board board = parsing_from_fen(ONE_LEGAL_MOVE);
     Arguments args("wtime 100000 btime 100000");
