@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #ifndef _WIN32
+#include <sys/mman.h>
 #include <sys/resource.h>
 #endif
 
@@ -16,6 +17,7 @@
 
 #include "board/fen.h"
 #include "search/async.h"
+#include "search/table_memory.h"
 #include "uci/commands.h"
 #include "uci/tt_command.h"
 #include "uci/uci.h"
@@ -452,6 +454,58 @@ TEST_F(TranspositionTest, TableBeyondTheAddressSpaceIsRefused) {
     // What fits is built as ever.
     EXPECT_TRUE(transpositions_set_hash_size(2, SPACE_32));
     EXPECT_EQ(size, 2 * SLOTS);
+}
+
+#ifndef _WIN32
+// Pages of [memory, memory + bytes) that are not backed by memory yet, or -1
+// where the system cannot tell.
+long pages_not_resident(const void* memory, size_t bytes) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((bytes + page - 1) / page);
+    if (mincore(const_cast<void*>(memory), bytes, resident.data()) != 0) return -1;
+    long missing = 0;
+    for (const unsigned char r : resident) missing += (r & 1) == 0;
+    return missing;
+}
+#endif
+
+// A table is backed by memory before anything uses it: no probe or store of
+// a search pays for a first touch. The default table of start-up is committed
+// on a helper thread that its first user waits for.
+TEST_F(TranspositionTest, TablesAreCommittedBeforeUse) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no page residency query here";
+#else
+    if (pages_not_resident(array, 4096) < 0) GTEST_SKIP() << "mincore is not available";
+    EXPECT_TRUE(transpositions_set_hash_size(3));
+    EXPECT_EQ(pages_not_resident(array, static_cast<size_t>(size) * sizeof(TranspositionEntry)), 0);
+
+    // A fresh block committed in the background, the way start-up does it.
+    constexpr size_t BYTES = 6u << 20;
+    void* block = table_memory_allocate(BYTES);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(pages_not_resident(block, BYTES), static_cast<long>(BYTES / sysconf(_SC_PAGESIZE)));
+    table_memory_commit_in_background(block, BYTES);
+    table_memory_wait_for_commit();
+    EXPECT_EQ(pages_not_resident(block, BYTES), 0);
+    table_memory_release(block, BYTES);
+#endif
+}
+
+// The default table's helper may still be writing when the first command
+// comes: a resize right after start-up must wait for it before it unmaps the
+// table (the helper would write into freed memory otherwise), and so must
+// every reader.
+TEST_F(TranspositionTest, ResizeRightAfterStartUpWaitsForTheHelper) {
+    ASSERT_TRUE(transpositions_init());
+    EXPECT_EQ(size, static_cast<int32_t>(TT_DEFAULT_MIB) * SLOTS);
+    EXPECT_TRUE(transpositions_set_hash_size(1));
+    ASSERT_TRUE(transpositions_init());
+    transpositions_put(key_at(5), 3, 9, 0, BOUND_EXACT);
+    EXPECT_NE(transpositions_probe(key_at(5)), nullptr);
+    transpositions_free();
+    EXPECT_TRUE(transpositions_set_hash_size(1));
+    EXPECT_EQ(size, SLOTS);
 }
 
 // The "tt" command on a small table, with the current position set up.
