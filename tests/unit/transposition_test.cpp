@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+// windows.h first: psapi.h builds on its types.
+#include <windows.h>
+
+#include <psapi.h>
+#else
 #include <sys/mman.h>
 #include <sys/resource.h>
 #endif
@@ -456,12 +465,24 @@ TEST_F(TranspositionTest, TableBeyondTheAddressSpaceIsRefused) {
     EXPECT_EQ(size, 2 * SLOTS);
 }
 
-#ifndef _WIN32
 // Pages of [memory, memory + bytes) that are not backed by memory yet, or -1
 // where the system cannot tell.
+#ifdef _WIN32
+constexpr size_t PAGE = 4096;
 long pages_not_resident(const void* memory, size_t bytes) {
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    std::vector<unsigned char> resident((bytes + page - 1) / page);
+    std::vector<PSAPI_WORKING_SET_EX_INFORMATION> pages((bytes + PAGE - 1) / PAGE);
+    char* base = static_cast<char*>(const_cast<void*>(memory));
+    for (size_t i = 0; i < pages.size(); ++i) pages[i].VirtualAddress = base + i * PAGE;
+    const DWORD query_bytes = static_cast<DWORD>(pages.size() * sizeof(pages[0]));
+    if (!QueryWorkingSetEx(GetCurrentProcess(), pages.data(), query_bytes)) return -1;
+    long missing = 0;
+    for (const PSAPI_WORKING_SET_EX_INFORMATION& p : pages) missing += p.VirtualAttributes.Valid == 0;
+    return missing;
+}
+#else
+const size_t PAGE = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+long pages_not_resident(const void* memory, size_t bytes) {
+    std::vector<unsigned char> resident((bytes + PAGE - 1) / PAGE);
     if (mincore(const_cast<void*>(memory), bytes, resident.data()) != 0) return -1;
     long missing = 0;
     for (const unsigned char r : resident) missing += (r & 1) == 0;
@@ -473,10 +494,7 @@ long pages_not_resident(const void* memory, size_t bytes) {
 // a search pays for a first touch. The default table of start-up is committed
 // on a helper thread that its first user waits for.
 TEST_F(TranspositionTest, TablesAreCommittedBeforeUse) {
-#ifdef _WIN32
-    GTEST_SKIP() << "no page residency query here";
-#else
-    if (pages_not_resident(array, 4096) < 0) GTEST_SKIP() << "mincore is not available";
+    if (pages_not_resident(array, PAGE) < 0) GTEST_SKIP() << "the system does not tell which pages are resident";
     EXPECT_TRUE(transpositions_set_hash_size(3));
     EXPECT_EQ(pages_not_resident(array, static_cast<size_t>(size) * sizeof(TranspositionEntry)), 0);
 
@@ -484,12 +502,11 @@ TEST_F(TranspositionTest, TablesAreCommittedBeforeUse) {
     constexpr size_t BYTES = 6u << 20;
     void* block = table_memory_allocate(BYTES);
     ASSERT_NE(block, nullptr);
-    EXPECT_EQ(pages_not_resident(block, BYTES), static_cast<long>(BYTES / sysconf(_SC_PAGESIZE)));
+    EXPECT_EQ(pages_not_resident(block, BYTES), static_cast<long>(BYTES / PAGE));
     table_memory_commit_in_background(block, BYTES);
     table_memory_wait_for_commit();
     EXPECT_EQ(pages_not_resident(block, BYTES), 0);
     table_memory_release(block, BYTES);
-#endif
 }
 
 // The default table's helper may still be writing when the first command
