@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -45,6 +46,8 @@ void table_memory_commit(void* memory, size_t bytes, unsigned threads) {
             helpers.emplace_back(touch_pages, base + at, length);
         } catch (const std::system_error&) {
             break;  // the rest falls to this thread
+        } catch (const std::bad_alloc&) {
+            break;
         }
     }
     touch_pages(base, std::min(chunk, bytes));
@@ -60,9 +63,14 @@ void table_memory_commit_in_background(void* memory, size_t bytes) {
     if (!TABLE_MEMORY_NEEDS_COMMIT) return;
     table_memory_wait_for_commit();
     std::lock_guard lock(background.mutex);
+    // Without a helper (no thread can be started, as under a tight
+    // address-space limit) the table is committed here and now.
     try {
         background.thread = std::thread(table_memory_commit, memory, bytes, table_memory_commit_threads());
     } catch (const std::system_error&) {
+        table_memory_commit(memory, bytes, 1);
+        return;
+    } catch (const std::bad_alloc&) {
         table_memory_commit(memory, bytes, 1);
         return;
     }
