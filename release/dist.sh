@@ -64,8 +64,10 @@ set_options() {
         linux-aarch64) options+=(-DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/aarch64-linux-gnu.cmake") ;;
     esac
     [[ "$target" == *-v3 ]] && options+=(-DTALVIK_MARCH=x86-64-v3)
-    # Paths under build-dist/ are written as if it were /build.
-    options+=(-DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work=/build" -DCMAKE_EXE_LINKER_FLAGS="$link")
+    # Paths under build-dist/ are written as if it were /build. The flags
+    # reach the compiler through a shell, which splits them at spaces: the
+    # path is quoted for a checkout whose path holds one.
+    options+=(-DCMAKE_CXX_FLAGS="-ffile-prefix-map=\"$work\"=/build" -DCMAKE_EXE_LINKER_FLAGS="$link")
 }
 
 # Members in name order, with the commit's time and no owner.
