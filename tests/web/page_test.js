@@ -369,6 +369,25 @@ test('a position set up from FEN, and a promotion chosen in the dialog', { timeo
   assert.match(await page.$eval('#pgn', (node) => node.value), /\[FEN "8\/1P6\/8\/8\/8\/8\/k7\/7K w - - 0 1"\]/);
 });
 
+test('thinking shown from White\'s side: Black a queen up and to move scores below zero, its line in SAN', { timeout: 30000 }, async () => {
+  await newGame('none', 1);
+  await page.$eval('#fen', (node) => (node.value = '4k3/3q4/8/8/8/8/8/4K3 b - - 0 1'));
+  await page.click('#set-fen');
+  await waitForPlacement('4k3/3q4/8/8/8/8/8/4K3');
+  await page.click('#analyse');
+  await page.waitForFunction(() => Number(document.getElementById('info-depth').textContent) >= 5, { timeout: 20000 });
+  await page.click('#stop');
+  await page.waitForFunction(() => !window.talvik.session.busy(), { timeout: 10000 });
+  const score = await page.$eval('#info-score', (node) => node.textContent);
+  const pv = await page.$eval('#info-pv', (node) => node.textContent);
+  assert.match(score, /^\u2212(\d+\.\d\d|M)$/, `score ${score}`);
+  if (score !== '\u2212M') assert.ok(Number(score.slice(1)) > 5, `score ${score}`);
+  // "1… Qd5 2. Kf2 ...": Black's move first, then White's with its number.
+  assert.match(pv, /^1\u2026 [KQ][a-h1-8x+#]+( 2\. K\S+( \S+( 3\. .*)?)?)?$/, `pv ${pv}`);
+  const chess = new Chess('4k3/3q4/8/8/8/8/8/4K3 b - - 0 1');
+  for (const san of pv.split(' ').filter((word) => !/^\d+[.\u2026]$/.test(word))) chess.move(san);
+});
+
 test('on the clock: the book option and both times go to the engine, and a fallen flag ends the game', { timeout: 40000 }, async () => {
   await setValue('engine-side', 'b');
   await setValue('time-mode', 'clock');
