@@ -3,7 +3,7 @@ its tokens, "uci", "isready", "position", "d", "do", "perft", "pf", and every
 fatal input message with its exit status."""
 import re
 
-from engine import check, check_eq, finish, run
+from engine import check, check_eq, finish, info_depths, run
 
 START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 KIWI = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
@@ -91,10 +91,6 @@ def body(lines=None, raw=None, args=()):
     return out[len(HEAD):], code
 
 
-def info_depths(out):
-    return [int(m) for m in re.findall(r"^info depth (\d+) score", out, re.M)]
-
-
 def untimed(text):
     """The output with the time part of perft's total line cut off."""
     lines = text.split("\n")
@@ -161,9 +157,9 @@ def test_tokens():
         # Searches keep their kind: a depth search its depth, a fixed-time
         # search its time (not a clock search without a clock, depth 3).
         out, code = body(raw=b"go depth 1" + pad + b"do\n")
-        check_eq("padded go depth 1: depths", (info_depths(out), code), ([1], 0))
+        check_eq("padded go depth 1: depths", (info_depths(out.splitlines()), code), ([1], 0))
         out, code = body(raw=b"go movetime 1500" + pad + b"do\n")
-        check("padded go movetime 1500: deeper than depth 3", max(info_depths(out) or [0]) > 3, out)
+        check("padded go movetime 1500: deeper than depth 3", max(info_depths(out.splitlines()) or [0]) > 3, out)
 
 
 def test_uci_and_isready():
