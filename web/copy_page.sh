@@ -5,7 +5,7 @@
 set -euo pipefail
 web="$(cd "$(dirname "$0")" && pwd)"
 out="$1"
-(cd "$web" && npm ci --no-audit --no-fund --silent)
+(cd "$web" && npm ci --no-audit --no-fund)
 modules="$web/node_modules"
 mkdir -p "$out/lib/chess.js" "$out/lib/cm-chessboard/assets/pieces" \
     "$out/lib/cm-chessboard/assets/extensions/markers" "$out/lib/cm-chessboard/assets/extensions/promotion-dialog"
