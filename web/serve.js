@@ -29,8 +29,16 @@ function serve(root, port, host = '127.0.0.1') {
       response.end('not found\n');
       return;
     }
+    try {
+      fs.accessSync(file, fs.constants.R_OK);
+    } catch {
+      response.writeHead(403, { ...headers, 'Content-Type': 'text/plain' });
+      response.end('cannot be read\n');
+      return;
+    }
     response.writeHead(200, { ...headers, 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(response);
+    // A file gone since the checks ends its answer, not the server.
+    fs.createReadStream(file).on('error', () => response.destroy()).pipe(response);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
