@@ -236,7 +236,7 @@ TEST_F(TimeManagerTest, AgeingPassBeforeSearchesOfAtLeast251Ms) {
     // A slot far from any the first iterations from the start reach.
     constexpr uint64_t KEY = 40503 + 7 * 65536ull;
     for (const Case& c : cases) {
-        time_management::is_ponder_enabled = c.ponder_option;
+        time_management_set_ponder(c.ponder_option);
         transpositions_clear();
         transpositions_put(KEY, 5, 17, 0, BOUND_EXACT);
         TranspositionEntry& entry = transpositions::array[KEY % transpositions::size];
