@@ -155,7 +155,7 @@ if (cd "$other" && JOBS="$jobs" bash release/dist.sh "$scratch/rebuilt" linux-x8
     if cmp -s "$dist/$first" "$scratch/rebuilt/$first"; then
         echo "reproducible: $first rebuilt in $other is the same bytes: $(sha256sum <"$dist/$first" | cut -d' ' -f1)"
     else
-        fail "$first rebuilt in $other differs from $dist/$first"
+        fail "$first rebuilt in $other differs from $dist/$first (which must be make dist's of this commit)"
     fi
 else
     fail "the second build of $first failed: see $scratch/rebuild.log"
