@@ -491,10 +491,18 @@ test('an engine that cannot start is said on the page, and not started again and
   // The failed load is this test's own doing: its console is not watched.
   const uncaught = [];
   broken.on('pageerror', (error) => uncaught.push(error.message));
-  await broken.setRequestInterception(true);
-  broken.on('request', (request) => (request.url().endsWith('/talvik.wasm') ? request.abort() : request.continue()));
-  await broken.goto(`http://127.0.0.1:${server.address().port}/`);
-  await broken.waitForFunction(() => document.getElementById('engine-status').dataset.state === 'failed', { timeout: 20000 });
+  // The page's folder without the engine's code, served as the real one is: an
+  // aborted request inside the engine's worker is not always reported to it.
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'talvik-no-wasm-'));
+  fs.cpSync(BUILD, folder, { recursive: true, filter: (source) => path.basename(source) !== 'talvik.wasm' });
+  const noEngine = await serve(folder, 0);
+  try {
+    await broken.goto(`http://127.0.0.1:${noEngine.address().port}/`);
+    await broken.waitForFunction(() => document.getElementById('engine-status').dataset.state === 'failed', { timeout: 20000 });
+  } finally {
+    noEngine.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
   assert.match(await broken.$eval('#fault', (node) => node.textContent), /could not start/);
   await new Promise((resolve) => setTimeout(resolve, 1000));
   assert.equal(await broken.evaluate(() => window.talvik.engineState.restarts), 0);
