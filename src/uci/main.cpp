@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "board/require.h"
 #include "board/zobrist.h"
 #include "moves/attacks.h"
 #include "opening/book.h"
@@ -49,6 +50,9 @@ void release_all() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+    require_set_fail_handler(web_input_fatal_exit);
+#endif
     process_setup();
     attacks_init();
     zobrist_init();

@@ -1,8 +1,10 @@
 #include "uci/web_input.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/threading.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 
@@ -15,7 +17,17 @@ struct InputQueue {
     bool ended = false;
 };
 InputQueue queue;
+
+void exit_on_runtime_thread(int status) { emscripten_force_exit(status); }
 }  // namespace
+
+void web_input_fatal_exit() {
+    std::fflush(stdout);
+    if (emscripten_is_main_runtime_thread()) emscripten_force_exit(1);
+    emscripten_async_run_in_main_runtime_thread(EM_FUNC_SIG_VI, reinterpret_cast<void*>(exit_on_runtime_thread), 1);
+    emscripten_exit_with_live_runtime();
+    __builtin_unreachable();
+}
 
 bool web_input_next_line(std::string& line) {
     std::unique_lock lock(queue.mutex);

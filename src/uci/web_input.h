@@ -11,3 +11,8 @@
 // Waits for the next line; false once the input has ended and every line
 // queued before its end has been taken.
 bool web_input_next_line(std::string& line);
+
+// Ends the runtime with status 1 after a fatal input error, from any thread:
+// the runtime is stopped from its own thread, so that the thread that failed
+// is unwound rather than left to trap on its way out.
+[[noreturn]] void web_input_fatal_exit();

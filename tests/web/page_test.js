@@ -42,19 +42,12 @@ let browser;
 let page;
 let userDataDir;
 const faults = [];   // console errors and uncaught exceptions, of every page
-// While the engine is made to end on purpose, the thread runtime's own
-// worker script reports the end of its thread on the console; that is the
-// runtime's word on an exit it was asked for, and is kept apart.
-let exitExpected = false;
-const exitReports = [];
 
 function watch(p, name) {
   p.on('console', (message) => {
     if (message.type() !== 'error') return;
     const text = `${name}: console error: ${message.text()}`;
-    const source = message.location()?.url || '';
-    if (exitExpected && source.endsWith('/talvik.worker.js')) exitReports.push(text);
-    else faults.push(text);
+    faults.push(text);
   });
   p.on('pageerror', (error) => faults.push(`${name}: uncaught exception: ${error.message}`));
   p.on('requestfailed', (request) => {
@@ -442,15 +435,12 @@ test('analysis started and stopped, also while moving through the game, gives on
   assert.equal(positions[positions.length - 1].text, `position fen ${shown}`);
 });
 
-test('when the engine\'s runtime ends, the page says so and starts a fresh engine', { timeout: 60000 }, async (t) => {
-  exitExpected = true;
+test('when the engine\'s runtime ends, the page says so and starts a fresh engine', { timeout: 60000 }, async () => {
   await consoleCommand('setoption name Hash value 0');
   await page.waitForFunction(() => window.talvik.engineState.restarts === 1 && window.talvik.engineState.ready, { timeout: 45000 });
-  exitExpected = false;
   assert.match(await page.$eval('#fault', (node) => node.textContent), /runtime had ended/);
   const log = await logSince(0);
   assert.ok(log.some((l) => l.text === 'hash size was too small 0 vs min 1'), "the engine's last words are not in the log");
-  if (exitReports.length) t.diagnostic(`the thread runtime reported the exit on the console: ${exitReports[0]}`);
 });
 
 // On the fresh engine of the test before: the table and the move-ordering
