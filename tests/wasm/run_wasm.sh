@@ -18,5 +18,5 @@ python3 tests/cross/uci_session.py --native "$native" -- "$runner"
 PYTHONPATH=tests/process python3 tests/wasm/test_wasm_hash.py "$native" "$runner"
 node --no-experimental-fetch tests/wasm/thread_pool.js build-web
 cd tests/e2e
-npm ci --no-audit --no-fund --silent
+npm ci --no-audit --no-fund
 node run_games.js --cross -- "$runner"
