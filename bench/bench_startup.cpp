@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine_path.h"
+
 extern char** environ;
 
 namespace {
@@ -68,12 +70,6 @@ double one_start(const std::string& engine) {
     return ms;
 }
 
-std::string engine_path(int argc, char** argv) {
-    if (argc > 1) return argv[1];
-    std::string self = argv[0];
-    const size_t slash = self.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/talvik";
-}
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "engine_path.h"
+
 namespace {
 constexpr int RUNS = 5;
 constexpr int ANSWER_TIMEOUT_MS = 60000;
@@ -170,13 +172,6 @@ double isready_during_search(const std::string& path) {
     }
     finish(e);
     return ms;
-}
-
-std::string engine_path(int argc, char** argv) {
-    if (argc > 1) return argv[1];
-    std::string self = argv[0];
-    const size_t slash = self.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/talvik";
 }
 
 bool failed(const char* what, const std::string& path) {

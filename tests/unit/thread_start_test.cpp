@@ -19,6 +19,9 @@
 
 #include "fatal_exit.h"
 #include "state_guard.h"
+#ifndef _WIN32
+#include "address_space_limit.h"
+#endif
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define SANITIZED_BUILD 1
@@ -31,20 +34,6 @@
 namespace {
 
 #if !defined(_WIN32) && !defined(SANITIZED_BUILD)
-// QEMU's user mode accepts an address-space limit and ignores it (the host's
-// limit is what the process reads back).
-bool address_space_limit_holds() {
-    rlimit saved{};
-    if (getrlimit(RLIMIT_AS, &saved) != 0 || saved.rlim_cur == 0) return false;
-    rlimit probe = saved;
-    probe.rlim_cur = saved.rlim_cur - 1;
-    if (setrlimit(RLIMIT_AS, &probe) != 0) return false;
-    rlimit seen{};
-    const bool read_back = getrlimit(RLIMIT_AS, &seen) == 0 && seen.rlim_cur == probe.rlim_cur;
-    setrlimit(RLIMIT_AS, &saved);
-    return read_back;
-}
-
 // Leaves the process what it maps now and half a thread stack more: room
 // for small allocations, none for the stack of a new thread. New threads
 // get twice the stack they had, so that none can take over a stack that the

@@ -34,6 +34,9 @@
 #include "captured_output.h"
 #include "fatal_exit.h"
 #include "state_guard.h"
+#ifndef _WIN32
+#include "address_space_limit.h"
+#endif
 
 // The table's own slots, read and set directly to build each case.
 using transpositions::array;
@@ -386,21 +389,6 @@ TEST(TranspositionDeathTest, LargestHashIsAccepted) {
 }
 
 #ifndef _WIN32
-// QEMU's user mode accepts an address-space limit and ignores it (the host's
-// limit is what the process reads back); only a limit that holds can make
-// an allocation fail.
-bool address_space_limit_holds() {
-    rlimit saved{};
-    if (getrlimit(RLIMIT_AS, &saved) != 0 || saved.rlim_cur == 0) return false;
-    rlimit probe = saved;
-    probe.rlim_cur = saved.rlim_cur - 1;
-    if (setrlimit(RLIMIT_AS, &probe) != 0) return false;
-    rlimit seen{};
-    const bool read_back = getrlimit(RLIMIT_AS, &seen) == 0 && seen.rlim_cur == probe.rlim_cur;
-    setrlimit(RLIMIT_AS, &saved);
-    return read_back;
-}
-
 // "setoption name Hash value <mib>", through the option handler that reports a failure.
 void set_hash_option(const char* mib) {
     std::string words[] = {"name", "Hash", "value", mib};
