@@ -42,8 +42,8 @@ TALVIK_MARCH ?= host
 VERSION := $(shell sed -n 's/^constexpr const char\* TALVIK_VERSION = "\([0-9.]*\)";$$/\1/p' src/uci/version.h)
 DEB_ARCH = $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
 TEST_OPTIONS = -DTALVIK_BUILD_TESTS=ON -DTALVIK_WERROR=ON -DTALVIK_MARCH=portable
-# What the test builds need, installed by tests/tools/need_packages.sh when missing.
-NEED = bash tests/tools/need_packages.sh
+# What the test builds need, installed by tools/need_packages.sh when missing.
+NEED = bash tools/need_packages.sh
 WEB_PORT ?= 8080
 TEST_PACKAGES = /usr/include/gtest/gtest.h=libgtest-dev /usr/src/googletest=googletest python3=python3
 NODE_PACKAGES = node=nodejs npm=npm

@@ -16,7 +16,7 @@ version="$(sed -n 's/^constexpr const char\* TALVIK_VERSION = "\([0-9.]*\)";$/\1
 [ -n "$version" ] || { echo "no version in src/uci/version.h" >&2; exit 1; }
 # dpkg-buildpackage requires build-essential besides the package's own
 # build dependencies.
-bash tests/tools/need_packages.sh git=git dpkg-buildpackage=dpkg-dev dh=debhelper \
+bash tools/need_packages.sh git=git dpkg-buildpackage=dpkg-dev dh=debhelper \
     /usr/share/build-essential/list=build-essential
 
 git rev-parse --verify -q HEAD >/dev/null || { echo "release/deb.sh builds a commit: no git checkout here" >&2; exit 1; }

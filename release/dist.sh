@@ -33,7 +33,7 @@ for target in "${targets[@]}"; do
         *) echo "unknown target $target" >&2; exit 2 ;;
     esac
 done
-bash tests/tools/need_packages.sh "${needs[@]}"
+bash tools/need_packages.sh "${needs[@]}"
 
 git rev-parse --verify -q HEAD >/dev/null || { echo "release/dist.sh builds a commit: no git checkout here" >&2; exit 1; }
 if [ -n "$(git status --porcelain --untracked-files=no)" ]; then

@@ -32,7 +32,7 @@ esac
 build="$root/build-$target-test"
 
 # Fails, naming the packages, when they are missing and cannot be installed.
-bash tests/tools/need_packages.sh "${tools[@]}" /usr/src/googletest=googletest python3=python3
+bash tools/need_packages.sh "${tools[@]}" /usr/src/googletest=googletest python3=python3
 [ -x "$native" ] || { echo "no native engine at $native" >&2; exit 1; }
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \

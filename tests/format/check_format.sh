@@ -12,7 +12,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 cd "$root"
 
-bash tests/tools/need_packages.sh clang-format-14=clang-format-14
+bash tools/need_packages.sh clang-format-14=clang-format-14
 format=clang-format-14
 if ! "$format" --version | grep -q "version 14\."; then
     echo "$format is not clang-format 14: $("$format" --version)" >&2

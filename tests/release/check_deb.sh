@@ -13,7 +13,7 @@ set -euo pipefail
 
 package="$(realpath "${1:?the .deb}")"
 native="$(realpath "${2:?the native engine}")"
-bash tests/tools/need_packages.sh lintian=lintian dpkg-deb=dpkg python3=python3
+bash tools/need_packages.sh lintian=lintian dpkg-deb=dpkg python3=python3
 scratch="$(pwd)/build-deb-check"
 rm -rf "$scratch"
 mkdir -p "$scratch"

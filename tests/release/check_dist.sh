@@ -24,7 +24,7 @@ jobs="${JOBS:-2}"
 version="$(sed -n 's/^constexpr const char\* TALVIK_VERSION = "\([0-9.]*\)";$/\1/p' src/uci/version.h)"
 targets=(linux-x86-64 linux-x86-64-v3 windows-x86-64 windows-x86-64-v3 linux-aarch64)
 
-bash tests/tools/need_packages.sh git=git python3=python3 unzip=unzip readelf=binutils \
+bash tools/need_packages.sh git=git python3=python3 unzip=unzip readelf=binutils \
     x86_64-w64-mingw32-objdump=binutils-mingw-w64-x86-64 wine=wine /usr/lib/wine/wine64=wine64 \
     qemu-aarch64=qemu-user
 scratch="$root/build-dist-check"

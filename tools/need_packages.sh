@@ -3,13 +3,13 @@
 # package when it is missing; fails, naming the packages, when that cannot be
 # done.
 #
-#   tests/tools/need_packages.sh NEED=PACKAGE [NEED=PACKAGE ...]
+#   tools/need_packages.sh NEED=PACKAGE [NEED=PACKAGE ...]
 #
 # NEED is a command looked up on the PATH, or, when it holds a slash, a file
 # or directory that must exist (a library's header or its sources, which no
 # command stands for), e.g.
 #
-#   tests/tools/need_packages.sh clang++=clang groff=groff-base \
+#   tools/need_packages.sh clang++=clang groff=groff-base \
 #       /usr/include/gtest/gtest.h=libgtest-dev /usr/src/googletest=googletest
 #
 # A package that an installed package already provides is never installed
