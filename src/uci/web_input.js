@@ -4,7 +4,7 @@
 // talvikEndInput() ends the input, after which the engine quits once the
 // lines before it are handled.
 Module['talvikSendLine'] = function(line) {
-  var bytes = typeof line == 'string' ? intArrayFromString(line, true) : line;
+  var bytes = typeof line === 'string' ? intArrayFromString(line, true) : line;
   var address = _malloc(bytes.length + 1);
   HEAPU8.set(bytes, address);
   _talvik_input_line(address, bytes.length);

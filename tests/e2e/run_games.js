@@ -112,10 +112,6 @@ function parseArgs(argv) {
   return args;
 }
 
-function uciOf(m) {
-  return m.from + m.to + (m.promotion || '');
-}
-
 // Plays a move given in UCI text; returns the chess.js move or null when
 // it is not legal here.
 function tryMove(chess, text) {

@@ -96,10 +96,6 @@ async function gameState() {
   });
 }
 
-async function placementShown() {
-  return page.evaluate(`(${domPlacement.toString()})()`);
-}
-
 async function waitForPlacement(placement, timeout = 10000) {
   await page.waitForFunction(`(${domPlacement.toString()})() === ${JSON.stringify(placement)}`, { timeout });
 }
