@@ -3,7 +3,7 @@
 // sent as UTF-8, or the bytes of a Uint8Array, without the line end) and
 // talvikEndInput() ends the input, after which the engine quits once the
 // lines before it are handled.
-Module['talvikSendLine'] = function(line) {
+Module['talvikSendLine'] = function (line) {
   var bytes = typeof line === 'string' ? intArrayFromString(line, true) : line;
   var address = _malloc(bytes.length + 1);
   HEAPU8.set(bytes, address);
@@ -11,6 +11,6 @@ Module['talvikSendLine'] = function(line) {
   _free(address);
 };
 
-Module['talvikEndInput'] = function() {
+Module['talvikEndInput'] = function () {
   _talvik_input_end();
 };
