@@ -2,7 +2,8 @@
 #                  processor's instruction level (TALVIK_MARCH=portable: any x86-64)
 # make run       - make build, then the engine at its UCI prompt
 # make test      - lints, checks the formatting, builds and runs every test (Release, clang, ASan+UBSan, TSan, games,
-#                  install, Windows x86-64 under Wine, Linux aarch64 under QEMU, WebAssembly under node, the release
+#                  install, Windows x86-64 under Wine, Linux aarch64 under QEMU, WebAssembly under node, the page's
+#                  model under node, the page in browsers, the release
 #                  archives and the package)
 # make bench     - benchmarks (Release, build/)
 # make windows   - Windows x86-64 engine, as build-windows/talvik.exe (needs mingw-w64)
@@ -51,7 +52,7 @@ NODE_PACKAGES = node=nodejs npm=npm
 .NOTPARALLEL:
 .PHONY: build run test test-lint test-format test-release test-clang test-asan test-tsan test-e2e test-install \
 	test-windows test-arm64 test-wasm build-test bench install install-files uninstall fuzz windows arm64 web web-engine \
-	web-serve test-web dist deb test-dist test-deb clean
+	web-serve test-page-model test-web dist deb test-dist test-deb clean
 
 build:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DTALVIK_MARCH=$(TALVIK_MARCH)
@@ -60,8 +61,8 @@ build:
 run: build
 	./build/talvik
 
-test: test-lint test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 test-wasm \
-	test-web test-dist test-deb
+test: test-lint test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 \
+	test-wasm test-page-model test-web test-dist test-deb
 
 # Every tracked JavaScript file through ESLint and Prettier, pinned in tools/lint/.
 test-lint:
@@ -156,6 +157,13 @@ web: web-engine
 # build-web/ on http://127.0.0.1:$(WEB_PORT)/ with the two cross-origin isolation headers.
 web-serve: web
 	node web/serve.js build-web $(WEB_PORT)
+
+# The page's model under node, without a browser: its move tree, PGN, clocks,
+# stored state, and the positions it refuses, refused by build-test/ too.
+test-page-model: build-test
+	$(NEED) $(NODE_PACKAGES)
+	cd web && npm ci --no-audit --no-fund
+	TALVIK_NATIVE=build-test/talvik node --test tests/web/model_test.mjs tests/web/refusals_test.mjs
 
 # The page in headless Chromium (installed when missing, with a font for its screenshots).
 test-web: web build-test
