@@ -1,8 +1,8 @@
 # make build     - Release engine alone, as build/talvik (needs only a C++20 compiler and CMake), for this
 #                  processor's instruction level (TALVIK_MARCH=portable: any x86-64)
 # make run       - make build, then the engine at its UCI prompt
-# make test      - checks the formatting, builds and runs every test (Release, clang, ASan+UBSan, TSan, games, install,
-#                  Windows x86-64 under Wine, Linux aarch64 under QEMU, WebAssembly under node, the page's
+# make test      - lints, checks the formatting, builds and runs every test (Release, clang, ASan+UBSan, TSan, games,
+#                  install, Windows x86-64 under Wine, Linux aarch64 under QEMU, WebAssembly under node, the page's
 #                  model under node, the page in browsers, the release
 #                  archives and the package)
 # make bench     - benchmarks (Release, build/)
@@ -50,9 +50,9 @@ TEST_PACKAGES = /usr/include/gtest/gtest.h=libgtest-dev /usr/src/googletest=goog
 NODE_PACKAGES = node=nodejs npm=npm
 
 .NOTPARALLEL:
-.PHONY: build run test test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 \
-	test-wasm build-test bench install install-files uninstall fuzz windows arm64 web web-engine web-serve test-page-model test-web \
-	dist deb test-dist test-deb clean
+.PHONY: build run test test-lint test-format test-release test-clang test-asan test-tsan test-e2e test-install \
+	test-windows test-arm64 test-wasm build-test bench install install-files uninstall fuzz windows arm64 web web-engine \
+	web-serve test-page-model test-web dist deb test-dist test-deb clean
 
 build:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DTALVIK_MARCH=$(TALVIK_MARCH)
@@ -61,8 +61,12 @@ build:
 run: build
 	./build/talvik
 
-test: test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 test-wasm \
-	test-page-model test-web test-dist test-deb
+test: test-lint test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 \
+	test-wasm test-page-model test-web test-dist test-deb
+
+# Every tracked JavaScript file through ESLint and Prettier, pinned in tools/lint/.
+test-lint:
+	bash tools/lint/lint.sh
 
 # Every tracked C++ file as clang-format 14 lays it out (installed when missing).
 test-format:

@@ -15,7 +15,15 @@ import {
   nodeUciMoves,
 } from '../../web/model/game_tree.js';
 import { pgnRead, pgnWrite, PgnError } from '../../web/model/pgn.js';
-import { clockAfterMove, clockCreate, clockFallen, clockLeft, clockPause, clockResume, clockFormat } from '../../web/model/clock.js';
+import {
+  clockAfterMove,
+  clockCreate,
+  clockFallen,
+  clockLeft,
+  clockPause,
+  clockResume,
+  clockFormat,
+} from '../../web/model/clock.js';
 import { checkPosition, engineRefusal } from '../../web/model/position_check.js';
 import { lineText, scoreText, whiteShare } from '../../web/model/score.js';
 import { REFUSED_FENS } from './refused_fens.mjs';
@@ -39,7 +47,10 @@ test('a move at an earlier position starts a variation; the game line and take-b
   assert.deepEqual(sans(gameLine(game)), ['e4', 'e5', 'Nf3']);
   // Analysis at the tip, then the game plays another move there: the analysis becomes its variation.
   const analysed = gameAddMove(game, game.tip, 'Nc6');
-  assert.match(pgnWrite(game, { stopAt: game.tip }), /\n1\. e4 \(1\. d4\) 1\.\.\. e5 2\. Nf3 \{not played: 2\.\.\. Nc6\} \*\n$/);
+  assert.match(
+    pgnWrite(game, { stopAt: game.tip }),
+    /\n1\. e4 \(1\. d4\) 1\.\.\. e5 2\. Nf3 \{not played: 2\.\.\. Nc6\} \*\n$/,
+  );
   assert.deepEqual(sans(gameMainLine(game)), ['e4', 'e5', 'Nf3', 'Nc6']);
   gamePlay(game, 'd6');
   assert.deepEqual(sans(gameMainLine(game)), ['e4', 'e5', 'Nf3', 'd6']);
@@ -51,7 +62,10 @@ test('a move at an earlier position starts a variation; the game line and take-b
     game.tip.children.map((n) => n.move.san),
     ['Nc6'],
   );
-  assert.equal(nodeChess(game, game.tip).fen(), new Chess('rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2').fen());
+  assert.equal(
+    nodeChess(game, game.tip).fen(),
+    new Chess('rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2').fen(),
+  );
   while (gameTakeBack(game));
   assert.equal(game.tip, game.root);
   assert.equal(game.root.children.length, 1, 'd4 stays: only the game line is taken back');
@@ -129,7 +143,10 @@ test('PGN reading: several games, suffixes, a set-up position, rest-of-line comm
   assert.equal(gameMainLine(games[1])[1].comment, 'a king move');
   assert.deepEqual(gameMainLine(games[1])[2].nags, [5]);
   assert.equal(games[1].result, '*');
-  assert.match(pgnWrite(games[1]), /\[FEN "4k3\/8\/8\/8\/8\/8\/4P3\/4K3 b - - 0 7"\]\n\n7\.\.\. Kd7 \{a king move\} 8\. e4 \$5 \*/);
+  assert.match(
+    pgnWrite(games[1]),
+    /\[FEN "4k3\/8\/8\/8\/8\/8\/4P3\/4K3 b - - 0 7"\]\n\n7\.\.\. Kd7 \{a king move\} 8\. e4 \$5 \*/,
+  );
   const faults = [
     ['1. e4 e5\n2. Ke3', 2, /Ke3 is not a legal move/],
     ['1. e4 (1. d4', 1, /not closed/],
@@ -161,10 +178,7 @@ test('the clocks: running from the first move, increment, paused and resumed, an
   assert.equal(clockFallen(clock, 159999), null);
   assert.equal(clockFallen(clock, 160000), 'w');
   assert.equal(clock.w, 0);
-  assert.deepEqual(
-    [0, 9349, 10000, 65000].map(clockFormat),
-    ['0:00.0', '0:09.3', '0:10', '1:05'],
-  );
+  assert.deepEqual([0, 9349, 10000, 65000].map(clockFormat), ['0:00.0', '0:09.3', '0:10', '1:05']);
 });
 
 test("the engine's refusals of positions chess.js accepts, in the engine's words; playable positions pass", () => {
@@ -174,7 +188,11 @@ test("the engine's refusals of positions chess.js accepts, in the engine's words
     assert.equal(check.ok, false);
     if (refuser !== 'chess.js') assert.equal(check.engineReason, reason);
   }
-  for (const fen of ['8/8/8/8/8/8/8/K1k5 w - - 0 1', '4k3/4R3/8/8/8/8/8/4K3 b - - 0 1', 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -']) {
+  for (const fen of [
+    '8/8/8/8/8/8/8/K1k5 w - - 0 1',
+    '4k3/4R3/8/8/8/8/8/4K3 b - - 0 1',
+    'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -',
+  ]) {
     const check = checkPosition(fen);
     assert.equal(check.ok, true, fen);
   }

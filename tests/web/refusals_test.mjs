@@ -20,7 +20,11 @@ test('the native engine refuses each position the page refuses, with the same re
     assert.equal(lines[lines.length - 1], `FEN position not supported: ${reason}`, fen);
   }
   // And one the page plays, the engine plays too.
-  const run = spawnSync(engine, [], { input: 'position fen 8/8/8/8/8/8/8/K1k5 w - - 0 1\nisready\nquit\n', encoding: 'latin1', timeout: 10000 });
+  const run = spawnSync(engine, [], {
+    input: 'position fen 8/8/8/8/8/8/8/K1k5 w - - 0 1\nisready\nquit\n',
+    encoding: 'latin1',
+    timeout: 10000,
+  });
   assert.equal(run.status, 0);
   assert.match(run.stdout, /readyok/);
 });

@@ -49,11 +49,22 @@ export function uciToMoveInput(uci) {
 // plays it in `fen`, or null when it is not legal there.
 export function legalMove(fen, input) {
   const chess = new Chess(fen);
-  const tries = typeof input === 'string' && /^[a-h][1-8][a-h][1-8][qrbn]?$/.test(input) ? [uciToMoveInput(input), input] : [input];
+  const tries =
+    typeof input === 'string' && /^[a-h][1-8][a-h][1-8][qrbn]?$/.test(input) ? [uciToMoveInput(input), input] : [input];
   for (const attempt of tries) {
     try {
       const move = chess.move(attempt);
-      return { move: { san: move.san, uci: uciOf(move), from: move.from, to: move.to, promotion: move.promotion, color: move.color }, fen: chess.fen() };
+      return {
+        move: {
+          san: move.san,
+          uci: uciOf(move),
+          from: move.from,
+          to: move.to,
+          promotion: move.promotion,
+          color: move.color,
+        },
+        fen: chess.fen(),
+      };
     } catch {
       // not this reading of it
     }

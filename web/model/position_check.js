@@ -57,6 +57,7 @@ export function checkPosition(text) {
   const check = validateFen(fen);
   if (!check.ok) return { ok: false, reason: check.error };
   const refusal = engineRefusal(fen);
-  if (refusal) return { ok: false, reason: `The engine does not play this position: ${refusal}.`, engineReason: refusal };
+  if (refusal)
+    return { ok: false, reason: `The engine does not play this position: ${refusal}.`, engineReason: refusal };
   return { ok: true, fen: new Chess(fen).fen() };
 }

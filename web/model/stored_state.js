@@ -88,7 +88,12 @@ export function stateRead(text) {
   try {
     const games = (data.games || []).map((record) => ({ game: gameFromRecord(record), record }));
     const current = Number.isInteger(data.current) && games[data.current] ? data.current : 0;
-    return { ok: true, games, current, settings: data.settings && typeof data.settings === 'object' ? data.settings : {} };
+    return {
+      ok: true,
+      games,
+      current,
+      settings: data.settings && typeof data.settings === 'object' ? data.settings : {},
+    };
   } catch (error) {
     return { ok: false, error: `the stored game cannot be read: ${error.message}` };
   }
