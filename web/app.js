@@ -21,7 +21,16 @@ import {
   nodeChess,
   nodeUciMoves,
 } from './model/game_tree.js';
-import { clockAfterMove, clockCreate, clockFallen, clockLeft, clockPause, clockResume, clockSnapshot, clockStop } from './model/clock.js';
+import {
+  clockAfterMove,
+  clockCreate,
+  clockFallen,
+  clockLeft,
+  clockPause,
+  clockResume,
+  clockSnapshot,
+  clockStop,
+} from './model/clock.js';
 import { checkPosition } from './model/position_check.js';
 import { pgnWrite } from './model/pgn.js';
 import { whiteCp } from './model/score.js';
@@ -67,7 +76,9 @@ function resultOf(chess) {
 function flagResult(loser) {
   const winner = loser === 'w' ? 'b' : 'w';
   const placement = state.game.tip.fen.split(' ')[0];
-  const pieces = [...placement].filter((c) => /[a-z]/i.test(c) && (winner === 'w' ? c === c.toUpperCase() : c === c.toLowerCase()));
+  const pieces = [...placement].filter(
+    (c) => /[a-z]/i.test(c) && (winner === 'w' ? c === c.toUpperCase() : c === c.toLowerCase()),
+  );
   if (pieces.length === 1) {
     return { text: `${colourName(loser)}'s flag fell: a draw (${colourName(winner)} has only a king)`, pgn: '1/2-1/2' };
   }
@@ -97,10 +108,15 @@ const engine = new EngineController({
   },
   onExit: ({ reason, lastMessage, willRestart }) => {
     state.search += 1;
-    engineEndText = lastMessage ? `The engine stopped: "${lastMessage}" (${reason})` : `The engine's runtime ended (${reason})`;
+    engineEndText = lastMessage
+      ? `The engine stopped: "${lastMessage}" (${reason})`
+      : `The engine's runtime ended (${reason})`;
     if (!willRestart) {
       view.setStatus('failed', 'No engine');
-      view.showFault(`The engine could not start (${lastMessage ? `"${lastMessage}", ` : ''}${reason}). The board still works for two players.`, 'error');
+      view.showFault(
+        `The engine could not start (${lastMessage ? `"${lastMessage}", ` : ''}${reason}). The board still works for two players.`,
+        'error',
+      );
     } else {
       view.showFault(`${engineEndText}. A fresh engine is starting…`, 'error');
       view.setStatus('loading', 'Engine restarting…');
@@ -168,7 +184,7 @@ function maybeEngineMove() {
       return;
     }
     if (answer.cp !== null) node.eval = { cp: whiteCp(answer.cp, turnOf(tip)), depth: answer.depth };
-    afterGameMove(node, 'Talvik plays');
+    afterGameMove(node, 'Talvik plays', true);
   });
 }
 
@@ -224,7 +240,7 @@ function canHumanMove() {
 }
 
 // A move of the game itself, at its position: the clocks, the end, the reply.
-function afterGameMove(node, who) {
+function afterGameMove(node, who, animated) {
   const game = state.game;
   const wasShown = state.view === node.parent;
   if (state.clock) clockAfterMove(state.clock, node.move.color, performance.now());
@@ -232,7 +248,7 @@ function afterGameMove(node, who) {
   const result = resultOf(nodeChess(game, node));
   view.announce(`${who} ${node.move.san}.${result ? ` ${result.text}.` : ''}`);
   if (result) endGame(result);
-  render(true);
+  render(animated);
   save();
   // The reply does not wait for the board's animation: a hidden tab plays on.
   resume();
@@ -240,21 +256,22 @@ function afterGameMove(node, who) {
 
 // A move made on the board or typed: a game move at the game's position when
 // it is the person's turn, else a line of its own from the position shown.
-function humanMove(input) {
+// A move made on the board stands there already: it is not animated again.
+function humanMove(input, animated = false) {
   const game = state.game;
   if (!canHumanMove()) return false;
   if (!state.analysing && !state.result && state.view === game.tip) {
     const node = gamePlay(game, input);
     if (!node) return false;
     view.hideFault('notice');
-    afterGameMove(node, engineSide() === 'none' ? `${colourName(node.move.color)} plays` : 'You play');
+    afterGameMove(node, engineSide() === 'none' ? `${colourName(node.move.color)} plays` : 'You play', animated);
     return true;
   }
   const node = gameAddMove(game, state.view, input);
   if (!node) return false;
   state.view = node;
   view.announce(`${node.move.san}, a variation.`);
-  render(true);
+  render(animated);
   save();
   if (state.analysing) analyse();
   return true;
@@ -271,9 +288,7 @@ function endGame(result) {
 }
 
 function legalFrom(square) {
-  return nodeChess(state.game, state.view)
-    .moves({ square, verbose: true })
-    .filter(Boolean);
+  return nodeChess(state.game, state.view).moves({ square, verbose: true }).filter(Boolean);
 }
 
 function onMoveInput(event) {
@@ -289,20 +304,22 @@ function onMoveInput(event) {
       board.removeLegalMovesMarkers();
       const moves = legalFrom(event.squareFrom).filter((m) => m.to === event.squareTo);
       if (moves.length === 0) return false;
-      // The board puts the piece at once, so that a drag right after is taken.
-      event.animate = false;
       if (moves[0].promotion) {
         const color = moves[0].color === 'w' ? view.COLOR.white : view.COLOR.black;
         board.showPromotionDialog(event.squareTo, color, (choice) => {
-          if (choice.type !== PROMOTION_DIALOG_RESULT_TYPE.pieceSelected || !humanMove({ from: event.squareFrom, to: event.squareTo, promotion: choice.piece.charAt(1) })) render();
+          if (
+            choice.type !== PROMOTION_DIALOG_RESULT_TYPE.pieceSelected ||
+            !humanMove({ from: event.squareFrom, to: event.squareTo, promotion: choice.piece.charAt(1) })
+          )
+            render();
         });
         return true;
       }
-      // The board finishes its own move first; the position then follows the game.
-      setTimeout(() => {
-        if (!humanMove({ from: event.squareFrom, to: event.squareTo })) render();
-      });
-      return true;
+      // The game takes the move and the board is set from it at once. Were the
+      // board to make the move itself, it would wait behind any animation
+      // still running and ignore the next drag or click until then.
+      if (!humanMove({ from: event.squareFrom, to: event.squareTo })) render();
+      return false;
     }
     case INPUT_EVENT_TYPE.moveInputCanceled:
       board.removeLegalMovesMarkers();
@@ -335,7 +352,10 @@ function render(animated = false) {
   const game = state.game;
   view.drawBoard(board, state.view, animated);
   const figures = state.figures;
-  view.drawArrow(board, figures && figures.node === state.view && (state.analysing || engine.busy()) ? figures.pv[0] : null);
+  view.drawArrow(
+    board,
+    figures && figures.node === state.view && (state.analysing || engine.busy()) ? figures.pv[0] : null,
+  );
   view.drawMoveList(game, state.view);
   view.drawEvaluations(game, state.view);
   $('pgn').value = pgnText();
@@ -399,7 +419,12 @@ function restore() {
   state.view = stored.game.tip;
   const clock = stored.record.clock;
   if (clock && typeof clock.w === 'number' && typeof clock.b === 'number') {
-    state.clock = { ...clockCreate(clock.w, clock.increment || 0), w: clock.w, b: clock.b, paused: clock.paused || null };
+    state.clock = {
+      ...clockCreate(clock.w, clock.increment || 0),
+      w: clock.w,
+      b: clock.b,
+      paused: clock.paused || null,
+    };
   } else {
     state.clock = null;
   }
@@ -476,7 +501,7 @@ function typedMove(event) {
   const legal = legalMove(state.view.fen, text);
   let reason = null;
   if (!legal) reason = `${text} is not a legal move here.`;
-  else if (!humanMove(legal.move.uci)) reason = "It is Talvik's move.";
+  else if (!humanMove(legal.move.uci, true)) reason = "It is Talvik's move.";
   error.hidden = reason === null;
   error.textContent = reason || '';
   if (reason) view.announce(reason);
@@ -518,7 +543,9 @@ function wireControls() {
   $('new-game').onclick = () => newGame();
   $('take-back').onclick = takeBack;
   $('flip').onclick = () => {
-    Promise.resolve(board.setOrientation(board.getOrientation() === view.COLOR.white ? view.COLOR.black : view.COLOR.white)).then(() => {
+    Promise.resolve(
+      board.setOrientation(board.getOrientation() === view.COLOR.white ? view.COLOR.black : view.COLOR.white),
+    ).then(() => {
       view.drawEvalBarOrientation(board);
       render();
       save();
@@ -569,7 +596,12 @@ function wireControls() {
   };
   document.addEventListener('keydown', (event) => {
     const target = event.target;
-    if (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement) return;
+    if (
+      target instanceof HTMLInputElement ||
+      target instanceof HTMLTextAreaElement ||
+      target instanceof HTMLSelectElement
+    )
+      return;
     if (event.key === 'ArrowLeft') showNode(state.view.parent);
     else if (event.key === 'ArrowRight') showNode(state.view.children[0]);
   });
@@ -611,8 +643,12 @@ window.talvikTest = Object.freeze({
       viewPly: state.view.ply,
       result: state.result,
       analysing: state.analysing,
-      clock: state.clock && { w: clockLeft(state.clock, 'w', now), b: clockLeft(state.clock, 'b', now), running: state.clock.running, paused: state.clock.paused },
-      pgn: pgnText(),
+      clock: state.clock && {
+        w: clockLeft(state.clock, 'w', now),
+        b: clockLeft(state.clock, 'b', now),
+        running: state.clock.running,
+        paused: state.clock.paused,
+      },
     };
   },
   log: (from = 0) => engineLog.slice(from),

@@ -61,7 +61,11 @@ export class EngineController {
     }
     if (answer.superseded) return null;
     const figures = answer.info ? this._figures(answer.info) : { cp: null, pv: [], depth: null };
-    return { move: answer.bestmove && answer.bestmove !== '(none)' && answer.bestmove !== 'none' ? answer.bestmove : null, stopped: answer.stopped, ...figures };
+    return {
+      move: answer.bestmove && answer.bestmove !== '(none)' && answer.bestmove !== 'none' ? answer.bestmove : null,
+      stopped: answer.stopped,
+      ...figures,
+    };
   }
 
   // Ends the running search; its answer resolves as stopped.

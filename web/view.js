@@ -23,7 +23,11 @@ export function createBoard(element, fen, onMoveInput) {
     position: fen,
     assetsUrl: 'lib/cm-chessboard/assets/',
     style: { pieces: { file: 'pieces/standard.svg' }, animationDuration: 150 },
-    extensions: [{ class: Markers, props: { autoMarkers: MARKER_TYPE.frame } }, { class: Arrows }, { class: PromotionDialog }],
+    extensions: [
+      { class: Markers, props: { autoMarkers: MARKER_TYPE.frame } },
+      { class: Arrows },
+      { class: PromotionDialog },
+    ],
   });
   board.enableMoveInput(onMoveInput);
   return board;
@@ -32,16 +36,20 @@ export function createBoard(element, fen, onMoveInput) {
 export { COLOR };
 
 let shownFen = null;
+let animating = false;
 
-// The position of `node` on the board, its move marked. Returns a promise
-// that resolves once the pieces stand; nobody needs to wait for it.
+// The position of `node` on the board, its move marked. A move is animated
+// unless another animation still runs or the tab is hidden; nothing waits
+// for it. "talvik-board-shown" says when a position stands on the board.
 export function drawBoard(board, node, animated) {
-  let shown = Promise.resolve();
   if (node.fen !== shownFen) {
     shownFen = node.fen;
     const fen = node.fen;
-    shown = board.setPosition(fen, animated).then(() => {
-      document.dispatchEvent(new CustomEvent('talvik-board-shown', { detail: { fen } }));
+    const animate = animated && !animating && document.visibilityState === 'visible';
+    if (animate) animating = true;
+    board.setPosition(fen, animate).then(() => {
+      if (animate) animating = false;
+      if (fen === shownFen) document.dispatchEvent(new CustomEvent('talvik-board-shown', { detail: { fen } }));
     });
   }
   board.removeMarkers(MARKER_TYPE.square);
@@ -49,7 +57,6 @@ export function drawBoard(board, node, animated) {
     board.addMarker(MARKER_TYPE.square, node.move.from);
     board.addMarker(MARKER_TYPE.square, node.move.to);
   }
-  return shown;
 }
 
 export function boardShows(fen) {
@@ -164,7 +171,8 @@ export function drawMoveList(game, view) {
   if (current) {
     const top = current.offsetTop - list.offsetTop;
     if (top < list.scrollTop) list.scrollTop = top;
-    else if (top + current.offsetHeight > list.scrollTop + list.clientHeight) list.scrollTop = top + current.offsetHeight - list.clientHeight;
+    else if (top + current.offsetHeight > list.scrollTop + list.clientHeight)
+      list.scrollTop = top + current.offsetHeight - list.clientHeight;
   } else {
     list.scrollTop = 0;
   }
