@@ -33,7 +33,7 @@ talvik ($version-1) unstable; urgency=medium
 
   * Talvik $version.
 
- -- $maintainer  $(LC_ALL=C date -u -R -d "@$release_commit_time")
+ -- $maintainer  $(LC_ALL=C date -u -R -d "@$(release_commit_time)")
 CHANGELOG
 
 echo "building the Debian package of talvik $version (log: $work/build.log)"

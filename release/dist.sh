@@ -37,7 +37,8 @@ done
 bash tools/need_packages.sh "${needs[@]}"
 
 release_check_commit "the archives are"
-export SOURCE_DATE_EPOCH="$release_commit_time"
+SOURCE_DATE_EPOCH="$(release_commit_time)"
+export SOURCE_DATE_EPOCH
 export TZ=UTC LC_ALL=C
 umask 022
 

@@ -1,8 +1,8 @@
+# shellcheck shell=bash
 # What dist.sh and deb.sh share, sourced from the repository root: a release
 # is built from the last commit (HEAD) alone, from a copy of its tree, and
 # its files are named in one SHA256SUMS.
 
-# The version, and the commit's time (the release's timestamps).
 release_version="$(bash tools/version.sh)"
 
 # Checks that there is a commit to build; WHAT ("the archives") is said to
@@ -13,7 +13,11 @@ release_check_commit() {
     if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
         echo "note: $what built from the last commit, without the changes not committed"
     fi
-    release_commit_time="$(git log -1 --format=%ct HEAD)"
+}
+
+# The commit's time, the release's timestamps.
+release_commit_time() {
+    git log -1 --format=%ct HEAD
 }
 
 # The commit's tree, written into DIR.

@@ -142,10 +142,10 @@ for pid in "${pids[@]}"; do wait "$pid" || failures=$((failures + 1)); done
 # make deb has left one there.
 if (cd "$dist" && sha256sum --quiet -c SHA256SUMS); then
     named="$(awk '{print $2}' "$dist/SHA256SUMS" | sort)"
-    expected="$(for target in "${targets[@]}"; do archive_of "$target"; done
+    listed="$(for target in "${targets[@]}"; do archive_of "$target"; done
         cd "$dist" && find . -maxdepth 1 -name "talvik_$version-1_*.deb" -printf '%P\n')"
-    expected="$(sort <<<"$expected")"
-    [ "$named" = "$expected" ] || fail "SHA256SUMS names [${named//$'\n'/ }], expected [${expected//$'\n'/ }]"
+    listed="$(sort <<<"$listed")"
+    [ "$named" = "$listed" ] || fail "SHA256SUMS names [${named//$'\n'/ }], expected [${listed//$'\n'/ }]"
 else
     fail "sha256sum -c SHA256SUMS"
 fi
