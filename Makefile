@@ -134,19 +134,23 @@ test-dist: build-test dist
 test-deb: build-test deb
 	bash tests/release/check_deb.sh dist/talvik_$(VERSION)-1_$(DEB_ARCH).deb build-test/talvik
 
+# CMake reads a toolchain file only when it first configures a build
+# directory: it is passed then alone (given again, it would go unused).
+toolchain = $(if $(wildcard $(1)/CMakeCache.txt),,-DCMAKE_TOOLCHAIN_FILE=$(2))
+
 windows:
-	$(CMAKE) -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF \
+	$(CMAKE) -S . -B build-windows $(call toolchain,build-windows,cmake/mingw-w64.cmake) -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF \
 		-DTALVIK_MARCH=portable
 	$(CMAKE) --build build-windows -j $(JOBS)
 
 arm64:
-	$(CMAKE) -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF
+	$(CMAKE) -S . -B build-arm64 $(call toolchain,build-arm64,cmake/aarch64-linux-gnu.cmake) -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF
 	$(CMAKE) --build build-arm64 -j $(JOBS)
 
 # The engine as WebAssembly (Debian's emscripten and node installed when missing).
 web-engine:
 	$(NEED) emcc=emscripten node=nodejs
-	$(CMAKE) -S . -B build-web -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF
+	$(CMAKE) -S . -B build-web $(call toolchain,build-web,cmake/emscripten.cmake) -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF
 	$(CMAKE) --build build-web -j $(JOBS)
 
 # The page beside the engine (its npm dependencies pinned in web/package-lock.json).
