@@ -96,8 +96,8 @@ bool start_thread(std::thread& thread, TranspositionEntry* slots, uint32_t n, ui
 }
 }  // namespace
 
-unsigned transpositions_pass_parts(const TranspositionEntry* slots, uint32_t n, unsigned parts,
-                                   uint32_t min_part_slots, uint32_t* begins) {
+unsigned transpositions_pass_parts(const TranspositionEntry* slots, uint32_t n, unsigned parts, uint32_t min_part_slots,
+                                   uint32_t* begins) {
     begins[0] = 0;
     // Boundaries stay clear of the first slots, whose entries come from the
     // end across the wrap, and of the last 16, which are walked alone.

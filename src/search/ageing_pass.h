@@ -23,8 +23,8 @@ inline constexpr unsigned AGEING_PARTS_MAX = 8;
 // first clean slot at or after an even share of the table, and a share with
 // no clean slot joins the part before it. No part is shorter than
 // min_part_slots.
-unsigned transpositions_pass_parts(const TranspositionEntry* slots, uint32_t n, unsigned parts,
-                                   uint32_t min_part_slots, uint32_t* begins);
+unsigned transpositions_pass_parts(const TranspositionEntry* slots, uint32_t n, unsigned parts, uint32_t min_part_slots,
+                                   uint32_t* begins);
 // One ageing pass over slots[0 .. n), split into parts as above, each part on
 // a thread of its own (the calling thread among them; fewer when no more can
 // be started). Ends early, leaving the table part aged, once the process has
