@@ -10,8 +10,8 @@ import {
   PROMOTION_DIALOG_RESULT_TYPE,
 } from './lib/cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
 import { drawEvalGraph } from './eval_graph.js';
-import { formatCount, formatPawns, pvToSan, uciToMove, whitePawns } from './uci_info.js';
-import { EngineExited, UciSession } from './uci_session.js';
+import { formatCount, formatPawns, pvToSan, uciToMove, whitePawns } from './info_text.js';
+import { EngineError, EngineSession } from './engine_control.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -151,7 +151,7 @@ function tickClock() {
 
 // ---------- the engine ----------
 
-const session = new UciSession({
+const session = new EngineSession({
   onLine: (text, direction) => logLine(text, direction),
   onExit: (reason) => engineExited(reason),
   onReady: (uciokMs) => {
@@ -200,15 +200,15 @@ function engineExited(reason) {
   render();
 }
 
-function goCommand() {
+function goLimits() {
   if (game.clock) {
     const c = game.clock;
     const w = Math.max(1, Math.round(clockLeft('w')));
     const b = Math.max(1, Math.round(clockLeft('b')));
-    return `wtime ${w} btime ${b} winc ${c.increment} binc ${c.increment}`;
+    return { wtime: w, btime: b, winc: c.increment, binc: c.increment };
   }
   const seconds = Math.max(0.05, Number($('movetime').value) || 1);
-  return `movetime ${Math.round(seconds * 1000)}`;
+  return { movetime: Math.round(seconds * 1000) };
 }
 
 function showThinking(info, fen) {
@@ -226,7 +226,7 @@ function clearThinking() {
 }
 
 function ignoreExit(error) {
-  if (!(error instanceof EngineExited)) throw error;
+  if (!(error instanceof EngineError)) throw error;
 }
 
 // Asks the engine for its move when it is its turn in the current position.
@@ -238,7 +238,7 @@ function maybeEngineMove() {
   const fen = game.fens[latest()];
   setEngineStatus('thinking', 'Engine thinking…');
   session
-    .search({ fen: game.startFen, moves: history().map(uciOf), go: goCommand() }, (info) => showThinking(info, fen))
+    .search({ fen: game.startFen, moves: history().map(uciOf), limits: goLimits() }, (info) => showThinking(info, fen))
     .then((answer) => {
       if (answer.superseded || generation !== game.searchGeneration) return;
       setEngineStatus('ready', 'Engine ready');
@@ -250,6 +250,7 @@ function maybeEngineMove() {
 function playEngineMove(answer) {
   const turn = turnAt(latest());
   let move;
+  if (answer.bestmove === null) return;
   try {
     move = game.chess.move(uciToMove(answer.bestmove));
   } catch {
@@ -268,7 +269,7 @@ function analyse() {
   clearThinking();
   setEngineStatus('thinking', 'Analysing…');
   session
-    .search({ fen, go: 'infinite' }, (info) => showThinking(info, fen))
+    .search({ fen, limits: { infinite: true } }, (info) => showThinking(info, fen))
     .then((answer) => {
       if (answer.superseded || generation !== game.searchGeneration) return;
       setEngineStatus('ready', 'Engine ready');

@@ -9,8 +9,12 @@ out="$1"
 modules="$web/node_modules"
 mkdir -p "$out/lib/chess.js" "$out/lib/cm-chessboard/assets/pieces" \
     "$out/lib/cm-chessboard/assets/extensions/markers" "$out/lib/cm-chessboard/assets/extensions/promotion-dialog"
-cp "$web"/index.html "$web"/style.css "$web"/app.js "$web"/engine.js "$web"/engine_worker.js \
-    "$web"/uci_session.js "$web"/uci_info.js "$web"/eval_graph.js "$out/"
+cp "$web"/index.html "$web"/style.css "$web"/app.js "$web"/engine_control.js "$web"/info_text.js \
+    "$web"/eval_graph.js "$out/"
+# The engine module beside it, as the package has it; the engine's own
+# files are those of the build folder.
+mkdir -p "$out/js"
+cp "$web"/../js/browser.js "$web"/../js/uci_engine.js "$web"/../js/uci_info.js "$web"/../js/engine_worker.js "$out/js/"
 cp "$web/../LICENSE" "$out/LICENSE"
 cp "$modules/chess.js/dist/esm/chess.js" "$modules/chess.js/dist/esm/chess.js.map" "$modules/chess.js/LICENSE" \
     "$out/lib/chess.js/"
