@@ -74,7 +74,8 @@ class Player {
     });
     this.engine.onLine((text, stream) => this.onLine(text, stream));
     this.engine.onExit(({ status, signal }) => {
-      if (!this.quitting) this.fault(`engine exited unexpectedly (${signal ? 'signal ' + signal : 'exit status ' + status})`);
+      if (!this.quitting)
+        this.fault(`engine exited unexpectedly (${signal ? 'signal ' + signal : 'exit status ' + status})`);
     });
   }
 
@@ -164,7 +165,10 @@ class Player {
   async bestmove(timeout) {
     let timer;
     const late = new Promise((resolve, reject) => {
-      timer = setTimeout(() => reject(new EngineFault(`${this.name}: no "bestmove" within ${Math.round(timeout)} ms`)), timeout);
+      timer = setTimeout(
+        () => reject(new EngineFault(`${this.name}: no "bestmove" within ${Math.round(timeout)} ms`)),
+        timeout,
+      );
     });
     try {
       const answer = await this.guard(Promise.race([this.search, late]));
@@ -229,9 +233,21 @@ function fullSet() {
   for (const o of ['start', 'english', 'indian', 'french', 'open', 'sicilian']) {
     games.push({ group: bullet.label, clock: bullet, opening: o, options: [['Hash', 32]] });
   }
-  games.push({ group: `OwnBook ${blitz.label}`, clock: blitz, opening: 'start', options: [['OwnBook', 'true']], book: true });
+  games.push({
+    group: `OwnBook ${blitz.label}`,
+    clock: blitz,
+    opening: 'start',
+    options: [['OwnBook', 'true']],
+    book: true,
+  });
   for (const o of ['start', 'reti']) {
-    games.push({ group: `Ponder ${blitz.label}`, clock: blitz, opening: o, options: [['Ponder', 'true']], ponder: true });
+    games.push({
+      group: `Ponder ${blitz.label}`,
+      clock: blitz,
+      opening: o,
+      options: [['Ponder', 'true']],
+      ponder: true,
+    });
   }
   // With movestogo 1 the budget is the whole clock less 20 ms plus the
   // overhead: like a GUI on a busy machine, this game sets an overhead.
@@ -247,8 +263,28 @@ function quickSet() {
   const mtg = control(40, 20000);
   return [
     { ...common, group: `quick ${clock.label}`, opening: 'open', cap: 40 },
-    { ...common, group: `quick Ponder ${clock.label}`, opening: 'qgd', cap: 30, ponder: true, options: [['Hash', 16], ['Ponder', 'true']] },
-    { ...common, group: `quick OwnBook ${clock.label}`, opening: 'start', cap: 24, book: true, options: [['Hash', 16], ['OwnBook', 'true']] },
+    {
+      ...common,
+      group: `quick Ponder ${clock.label}`,
+      opening: 'qgd',
+      cap: 30,
+      ponder: true,
+      options: [
+        ['Hash', 16],
+        ['Ponder', 'true'],
+      ],
+    },
+    {
+      ...common,
+      group: `quick OwnBook ${clock.label}`,
+      opening: 'start',
+      cap: 24,
+      book: true,
+      options: [
+        ['Hash', 16],
+        ['OwnBook', 'true'],
+      ],
+    },
     { ...common, group: `quick ${mtg.label}`, clock: mtg, opening: 'french', cap: 30 },
   ];
 }
@@ -260,7 +296,16 @@ function crossSet() {
   const common = { clock, cap: 40 };
   return [
     { ...common, group: `cross ${clock.label}`, opening: 'sicilian', options: [['Hash', 16]] },
-    { ...common, group: `cross Ponder ${clock.label}`, opening: 'qgd', ponder: true, options: [['Hash', 16], ['Ponder', 'true']] },
+    {
+      ...common,
+      group: `cross Ponder ${clock.label}`,
+      opening: 'qgd',
+      ponder: true,
+      options: [
+        ['Hash', 16],
+        ['Ponder', 'true'],
+      ],
+    },
   ];
 }
 
@@ -284,10 +329,6 @@ function parseArgs(argv) {
   if (args.engine === null) throw new Error('no engine given');
   if (args.quick && args.cross) throw new Error('--quick and --cross are different sets');
   return args;
-}
-
-function uciOf(m) {
-  return m.from + m.to + (m.promotion || '');
 }
 
 // Plays a move given in UCI text; returns the chess.js move or null when
@@ -318,15 +359,22 @@ class Game {
     this.chess = new Chess();
     this.moves = [];
     this.clock = { w: def.clock.base, b: def.clock.base };
-    this.done = { w: 0, b: 0 };                 // moves each side has made
-    this.pondering = { w: null, b: null };      // {predicted} while a side ponders
+    this.done = { w: 0, b: 0 }; // moves each side has made
+    this.pondering = { w: null, b: null }; // {predicted} while a side ponders
     this.engines = {
       w: new Player(args.engine, 'white', { verbose: args.verbose }),
       b: new Player(args.engine, 'black', { verbose: args.verbose }),
     };
     this.stats = {
-      result: null, plies: 0, longestMove: 0, leastClock: Infinity, longestStop: null,
-      instant: 0, ponderhits: 0, pondermisses: 0, faults: [],
+      result: null,
+      plies: 0,
+      longestMove: 0,
+      leastClock: Infinity,
+      longestStop: null,
+      instant: 0,
+      ponderhits: 0,
+      pondermisses: 0,
+      faults: [],
     };
   }
 
@@ -354,14 +402,16 @@ class Game {
   async setUp() {
     const t = 10000 * this.slow;
     const list = [['Move Overhead', 0], ...this.def.options];
-    await Promise.all(Object.values(this.engines).map(async (e) => {
-      await e.start();
-      await e.handshake(t);
-      for (const [name, value] of list) e.setoption(name, value);
-      await e.isready(t);
-      e.send('ucinewgame');
-      await e.isready(t);
-    }));
+    await Promise.all(
+      Object.values(this.engines).map(async (e) => {
+        await e.start();
+        await e.handshake(t);
+        for (const [name, value] of list) e.setoption(name, value);
+        await e.isready(t);
+        e.send('ucinewgame');
+        await e.isready(t);
+      }),
+    );
   }
 
   // The clocks of "go": both times, the increments when there are, and the
@@ -415,12 +465,16 @@ class Game {
       this.stats.longestMove = Math.max(this.stats.longestMove, used);
       if (bm.infoLines === 0) this.stats.instant++;
       if (this.def.book && this.moves.length === 0 && bm.infoLines !== 0) {
-        throw new EngineFault(`${e.name}: with OwnBook on, the first move from the start position was searched, not taken from the book`);
+        throw new EngineFault(
+          `${e.name}: with OwnBook on, the first move from the start position was searched, not taken from the book`,
+        );
       }
       this.clock[side] -= used;
       this.stats.leastClock = Math.min(this.stats.leastClock, this.clock[side]);
       if (this.clock[side] < 0) {
-        throw new EngineFault(`${e.name}: lost on time at ply ${this.moves.length + 1} (${Math.round(used)} ms used, ${Math.round(this.clock[side])} ms left)`);
+        throw new EngineFault(
+          `${e.name}: lost on time at ply ${this.moves.length + 1} (${Math.round(used)} ms used, ${Math.round(this.clock[side])} ms left)`,
+        );
       }
       this.clock[side] += this.def.clock.inc;
       this.done[side]++;
@@ -437,7 +491,13 @@ class Game {
       }
       // No pondering on a position without a move to find (the predicted
       // reply mates or stalemates), nor past the end of the game.
-      if (this.def.ponder && predicted && predicted.moves().length && !gameOver(this.chess) && this.moves.length < cap) {
+      if (
+        this.def.ponder &&
+        predicted &&
+        predicted.moves().length &&
+        !gameOver(this.chess) &&
+        this.moves.length < cap
+      ) {
         e.checkFaults();
         e.position([...this.moves, bm.ponder]);
         e.go({ ponder: true, ...this.goClocks(side) });
@@ -509,8 +569,10 @@ async function main() {
   try {
     args = parseArgs(process.argv.slice(2));
   } catch (err) {
-    console.error(`${err.message}\nusage: node run_games.js [--quick | --cross] [--only TEXT] [--verbose] ENGINE` +
-                  ` | -- COMMAND [ARGUMENT...]`);
+    console.error(
+      `${err.message}\nusage: node run_games.js [--quick | --cross] [--only TEXT] [--verbose] ENGINE` +
+        ` | -- COMMAND [ARGUMENT...]`,
+    );
     process.exit(2);
   }
   // A command line is run as given; a lone path must name an existing file.

@@ -120,7 +120,8 @@ async function main() {
     check(`${name}: quick play answers`, answers === searches, `${answers} moves for ${searches} searches`);
     check(`${name}: exit status`, quick.status === 0, `status ${quick.status}`);
     check(`${name}: standard error`, quick.err.length === 0, quick.err.join('\n'));
-    if (size === undefined) check(`${name} is not outgrown`, quick.workers === pool, `${quick.workers} vs ${pool} workers`);
+    if (size === undefined)
+      check(`${name} is not outgrown`, quick.workers === pool, `${quick.workers} vs ${pool} workers`);
     else check(`${name} grows`, quick.workers > size, `${quick.workers} workers`);
     console.log(`${name}: ${answers} quick searches, ${quick.workers} workers made`);
   }
