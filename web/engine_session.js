@@ -1,5 +1,5 @@
-// The page's engine, as a GUI holds it: one search at a time, the options
-// it was given, and a fresh engine after a runtime has ended. A search
+// The conversation with one engine as a GUI holds it, over the engine
+// module: one search at a time, and the options it was given. A search
 // asked for while another runs stops that one first and starts once its
 // "bestmove" has come, so every "go" is answered by exactly one "bestmove"
 // and no answer is taken for another search's. The engine module reads and
