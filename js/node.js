@@ -30,6 +30,46 @@ function lineSplitter(onLine) {
   };
 }
 
+// A runtime ends on a fatal input by throwing out of the call it is in, in
+// place of ending the process, and that throw reaches the process's
+// uncaughtException listeners. Each runtime adds listeners of its own that
+// pass only its own exit and throw anything else again, another runtime's
+// exit included: they are replaced by one, while runtimes live, that passes
+// the exits of all of them and leaves any other error to the other
+// listeners, or, when there are none, ends the process with it as before.
+const unwinding = new WeakSet();
+let runtimesAlive = 0;
+
+function passUnwinds(error) {
+  if (unwinding.has(error)) return;
+  if (process.listenerCount('uncaughtException') === 1) throw error;
+}
+
+function runtimeStarts() {
+  if (runtimesAlive++ === 0) process.on('uncaughtException', passUnwinds);
+}
+
+function runtimeEnds() {
+  --runtimesAlive;
+  // The exit's throw comes after this, from the same call.
+  setImmediate(() => {
+    if (runtimesAlive === 0) process.removeListener('uncaughtException', passUnwinds);
+  });
+}
+
+// Calls the runtime's factory and takes away the process listeners it adds.
+function withoutRuntimeListeners(start) {
+  const events = ['uncaughtException', 'unhandledRejection'];
+  const before = events.map((event) => new Set(process.listeners(event)));
+  const started = start();
+  events.forEach((event, i) => {
+    for (const listener of process.listeners(event)) {
+      if (!before[i].has(listener)) process.removeListener(event, listener);
+    }
+  });
+  return started;
+}
+
 // The WebAssembly engine in this process. engineDir: the folder of
 // talvik.js, talvik.wasm and talvik.worker.js (the package's own by
 // default); threadPool: the workers its runtime starts with; args: its
@@ -43,6 +83,14 @@ export async function startEngine({ engineDir = PACKAGE_ENGINE_DIR, threadPool, 
   let runtime = null;
   let pending = [];
   let report = null;
+  let finished = false;
+  const finish = (how) => {
+    if (finished) return;
+    finished = true;
+    runtimeEnds();
+    report.exit(how);
+  };
+  runtimeStarts();
   const engine = new UciEngine((to) => {
     report = to;
     return {
@@ -52,7 +100,7 @@ export async function startEngine({ engineDir = PACKAGE_ENGINE_DIR, threadPool, 
       // input ends, and it is reported as ended now.
       kill: () => {
         if (runtime) runtime.talvikEndInput();
-        to.exit({ reason: 'it was killed' });
+        finish({ reason: 'it was killed' });
       },
     };
   });
@@ -62,20 +110,21 @@ export async function startEngine({ engineDir = PACKAGE_ENGINE_DIR, threadPool, 
     locateFile: (file) => path.join(dir, file),
     print: (text) => report.line(text, 'stdout'),
     printErr: (text) => report.line(text, 'stderr'),
-    onExit: (status) => report.exit({ status }),
-    // In place of ending the whole process; what it throws unwinds the
-    // runtime, and the listener it sets on the process drops it.
+    onExit: (status) => finish({ status }),
+    // In place of ending the whole process: what it throws unwinds the
+    // runtime's call, and passUnwinds drops it.
     quit: (status, toThrow) => {
-      report.exit({ status });
+      finish({ status });
+      unwinding.add(toThrow);
       throw toThrow;
     },
-    onAbort: (what) => report.exit({ reason: `it aborted: ${what}` }),
+    onAbort: (what) => finish({ reason: `it aborted: ${what}` }),
   };
   if (threadPool !== undefined) options.talvikThreadPool = threadPool;
   try {
-    runtime = await Talvik(options);
+    runtime = await withoutRuntimeListeners(() => Talvik(options));
   } catch (error) {
-    report.exit({ reason: `it could not start: ${error && error.message ? error.message : error}` });
+    finish({ reason: `it could not start: ${error && error.message ? error.message : error}` });
     return engine;
   }
   const queued = pending;
