@@ -11,9 +11,13 @@ mkdir -p "$out/lib/chess.js" "$out/lib/cm-chessboard/assets/pieces" "$out/model"
     "$out/lib/cm-chessboard/assets/extensions/markers" "$out/lib/cm-chessboard/assets/extensions/promotion-dialog" \
     "$out/lib/cm-chessboard/assets/extensions/arrows"
 # The page's own files at the top of the folder (sw.js is written below).
-page_files=(index.html style.css app.js view.js engine_controller.js engine.js engine_worker.js uci_session.js
-    uci_info.js eval_graph.js manifest.webmanifest icon.svg icon-192.png icon-512.png)
+page_files=(index.html style.css app.js view.js engine_controller.js engine_session.js eval_graph.js
+    manifest.webmanifest icon.svg icon-192.png icon-512.png)
 for f in "${page_files[@]}"; do cp "$web/$f" "$out/"; done
+# The engine module beside it, as the package has it; the engine's own
+# files are those of the build folder.
+mkdir -p "$out/js"
+cp "$web"/../js/browser.js "$web"/../js/uci_engine.js "$web"/../js/uci_info.js "$web"/../js/engine_worker.js "$out/js/"
 cp "$web"/model/*.js "$out/model/"
 cp "$web/../LICENSE" "$out/LICENSE"
 cp "$modules/chess.js/dist/esm/chess.js" "$modules/chess.js/dist/esm/chess.js.map" "$modules/chess.js/LICENSE" \
@@ -45,7 +49,7 @@ for f in "${engine_files[@]}"; do
 done
 (
     cd "$out"
-    mapfile -t files < <(printf '%s\n' "${page_files[@]}" "${engine_files[@]}" LICENSE THIRD-PARTY-NOTICES.txt; find model lib -type f ! -name '*.map' | LC_ALL=C sort)
+    mapfile -t files < <(printf '%s\n' "${page_files[@]}" "${engine_files[@]}" LICENSE THIRD-PARTY-NOTICES.txt; find model lib js -type f ! -name '*.map' | LC_ALL=C sort)
     hash="$(sha256sum "${files[@]}" | sha256sum | cut -c1-16)"
     # shellcheck disable=SC2016 # the quoted text is JavaScript, its ${} is the template's own
     node -e '
