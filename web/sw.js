@@ -8,9 +8,7 @@
 // taken from the files' contents: a new build is a new worker with a cache of
 // its own, and it takes over on the next load.
 const CACHE = 'talvik-@CONTENT_HASH@';
-const FILES = [
-  /* @FILES@ */
-];
+const FILES = [/* @FILES@ */];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
@@ -25,7 +23,9 @@ self.addEventListener('activate', (event) => {
   event.waitUntil(
     caches
       .keys()
-      .then((names) => Promise.all(names.filter((n) => n.startsWith('talvik-') && n !== CACHE).map((n) => caches.delete(n))))
+      .then((names) =>
+        Promise.all(names.filter((n) => n.startsWith('talvik-') && n !== CACHE).map((n) => caches.delete(n))),
+      )
       .then(() => self.clients.claim()),
   );
 });
