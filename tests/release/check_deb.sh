@@ -38,7 +38,7 @@ expected="$(printf '%s\n' ./usr/games/talvik ./usr/share/man/man6/talvik.6.gz \
 dpkg-deb -x "$package" "$scratch/root"
 zcat "$scratch/root/usr/share/man/man6/talvik.6.gz" | cmp -s - doc/talvik.6 ||
     fail "the package's manual page is not doc/talvik.6"
-if python3 tests/cross/uci_session.py --native "$native" -- "$scratch/root/usr/games/talvik" >"$scratch/session" 2>&1; then
+if PYTHONPATH=tests/support python3 tests/cross/uci_session.py --native "$native" -- "$scratch/root/usr/games/talvik" >"$scratch/session" 2>&1; then
     echo "the package's engine: $(cat "$scratch/session")"
 else
     cat "$scratch/session" >&2

@@ -118,7 +118,7 @@ reference="$scratch/native-session.txt"
 session() {
     local target="${1%%:*}" command
     IFS=: read -r -a command <<<"${1#*:}"
-    if python3 tests/cross/uci_session.py --native "$native" --reference "$reference" -- "${command[@]}" \
+    if PYTHONPATH=tests/support python3 tests/cross/uci_session.py --native "$native" --reference "$reference" -- "${command[@]}" \
         >"$scratch/$target.session" 2>&1; then
         echo "$target: $(cat "$scratch/$target.session")"
     else
