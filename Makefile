@@ -64,7 +64,8 @@ run: build
 test: test-lint test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 \
 	test-wasm test-page-model test-web test-dist test-deb
 
-# Every tracked JavaScript file through ESLint and Prettier, pinned in tools/lint/.
+# Every tracked JavaScript file through ESLint and Prettier (pinned in tools/lint/), every shell script through
+# shellcheck.
 test-lint:
 	bash tools/lint/lint.sh
 

@@ -33,7 +33,7 @@ files="$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ {print $6}' | sort)"
 expected="$(printf '%s\n' ./usr/games/talvik ./usr/share/man/man6/talvik.6.gz \
     ./usr/share/doc/talvik/copyright ./usr/share/doc/talvik/changelog.Debian.gz \
     ./usr/share/lintian/overrides/talvik | sort)"
-[ "$files" = "$expected" ] || fail "the package holds [$(echo $files)], expected [$(echo $expected)]"
+[ "$files" = "$expected" ] || fail "the package holds [${files//$'\n'/ }], expected [${expected//$'\n'/ }]"
 
 dpkg-deb -x "$package" "$scratch/root"
 zcat "$scratch/root/usr/share/man/man6/talvik.6.gz" | cmp -s - doc/talvik.6 ||
