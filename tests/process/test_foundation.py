@@ -80,6 +80,11 @@ START_MOVES = ("a2a4 b2b4 c2c4 d2d4 e2e4 f2f4 g2g4 h2h4 a2a3 b2b3 c2c3 d2d3 "
 TIMING = re.compile(r"^total = \d+( \(time = \d+\.\d{3}s mps = \d+\))?$")
 
 HEAD, _ = run([], args=("-v",))
+USAGE = ("usage: talvik                          reads UCI commands on standard input\n"
+         "       talvik -v                       prints the lines above and exits\n"
+         "       talvik --epd ms rounds file...  scores the engine on EPD files, ms per position\n"
+         "       talvik -h | --help              prints this text and exits\n"
+         "The commands, options and answers are described in the manual page talvik(6).\n")
 
 
 def body(lines=None, raw=None, args=()):
@@ -120,8 +125,13 @@ def test_startup():
         out, code = run(["uci", "d"], args=args)
         check_eq("-v output " + repr(args), out, HEAD)
         check_eq("-v status " + repr(args), code, 0)
-    # Other arguments change nothing; "-v" counts only as the first.
-    for args in (("--foo",), ("x", "-v")):
+    # "--help" and "-h" print the usage after the start-up lines and end; they read no input.
+    for args in (("--help",), ("-h",), ("-h", "--epd")):
+        out, code = run(["uci", "d"], args=args)
+        check_eq("usage " + repr(args), out, HEAD + USAGE)
+        check_eq("usage status " + repr(args), code, 0)
+    # Other arguments change nothing; "-v" and "--help" count only as the first.
+    for args in (("--foo",), ("x", "-v"), ("x", "--help"), ("-help",), ("--HELP",), ("-H",)):
         check_eq("ignored arguments " + repr(args), body(["isready"], args=args), ("readyok\n", 0))
     # The start position is set before any input.
     check_eq("d at start", body(["d"]), (START_DIAGRAM, 0))

@@ -65,7 +65,9 @@ def clock_searches():
 def answers_without_clock():
     # No usable clock (or a shape "go" does not take itself): depth 3.
     # "do" waits for the search's move, so the end of input cannot cut it.
-    for go in ("go wtime 15", "go depth abc", "go movetime 200 x y", "go btime 100000"):
+    # The engine has no node or mate limit and takes no two limits at once.
+    for go in ("go wtime 15", "go depth abc", "go movetime 200 x y", "go btime 100000", "go nodes 1000000000",
+               "go mate 3", "go depth 8 movetime 100000"):
         out, code = run_body(["position startpos", go, "do"])
         check_eq(f"{go}: depth-3 search", info_depths(out.splitlines()), [1, 2, 3])
         check_eq(f"{go}: bestmoves", len(bestmoves(out.splitlines())), 1)
@@ -158,6 +160,16 @@ def pondering():
         g.sync(f"{name}, ponderhit")
         check_eq(f"{name}, ponderhit: bestmoves", len(bestmoves(g.lines)), 2)
         g.finish_game(f"{name}, ponderhit")
+
+        # A ponder search without a clock has no budget: "ponderhit" answers
+        # at once, long before the time that "movetime" names.
+        g = Game(*setup, "position startpos", "go ponder movetime 100000000")
+        g.expect(f"{name}, no clock: searching", lambda l: l.startswith("info depth 1 "))
+        g.send("ponderhit")
+        line = g.expect(f"{name}, no clock: bestmove at ponderhit", lambda l: l.startswith("bestmove"))
+        if line:
+            check(f"{name}, no clock: legal", line.split()[1] in START_MOVES, line)
+        g.finish_game(f"{name}, no clock")
 
         # A ponder search that has finished its iterations (a mate in one)
         # holds its answer until "ponderhit" releases it.
