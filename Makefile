@@ -1,8 +1,9 @@
 # make build     - Release engine alone, as build/talvik (needs only a C++20 compiler and CMake), for this
 #                  processor's instruction level (TALVIK_MARCH=portable: any x86-64)
 # make run       - make build, then the engine at its UCI prompt
-# make test      - checks the formatting, builds and runs every test (Release, clang, ASan+UBSan, TSan, games, install,
-#                  Windows x86-64 under Wine, Linux aarch64 under QEMU, WebAssembly under node, the release
+# make test      - lints, checks the formatting, builds and runs every test (Release, clang, ASan+UBSan, TSan, games,
+#                  install, Windows x86-64 under Wine, Linux aarch64 under QEMU, WebAssembly under node, the page's
+#                  model under node, the page in browsers, the release
 #                  archives and the package)
 # make bench     - benchmarks (Release, build/)
 # make windows   - Windows x86-64 engine, as build-windows/talvik.exe (needs mingw-w64)
@@ -49,9 +50,9 @@ TEST_PACKAGES = /usr/include/gtest/gtest.h=libgtest-dev /usr/src/googletest=goog
 NODE_PACKAGES = node=nodejs npm=npm
 
 .NOTPARALLEL:
-.PHONY: build run test test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 \
-	test-wasm build-test bench install install-files uninstall fuzz windows arm64 web web-engine web-serve test-web \
-	dist deb test-dist test-deb clean
+.PHONY: build run test test-lint test-format test-release test-clang test-asan test-tsan test-e2e test-install \
+	test-windows test-arm64 test-wasm build-test bench install install-files uninstall fuzz windows arm64 web web-engine \
+	web-serve test-page-model test-web dist deb test-dist test-deb clean
 
 build:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DTALVIK_MARCH=$(TALVIK_MARCH)
@@ -60,8 +61,13 @@ build:
 run: build
 	./build/talvik
 
-test: test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 test-wasm \
-	test-web test-dist test-deb
+test: test-lint test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 \
+	test-wasm test-page-model test-web test-dist test-deb
+
+# Every tracked JavaScript file through ESLint and Prettier (pinned in tools/lint/), every shell script through
+# shellcheck.
+test-lint:
+	bash tools/lint/lint.sh
 
 # Every tracked C++ file as clang-format 14 lays it out (installed when missing).
 test-format:
@@ -152,6 +158,13 @@ web: web-engine
 # build-web/ on http://127.0.0.1:$(WEB_PORT)/ with the two cross-origin isolation headers.
 web-serve: web
 	node web/serve.js build-web $(WEB_PORT)
+
+# The page's model under node, without a browser: its move tree, PGN, clocks,
+# stored state, and the positions it refuses, refused by build-test/ too.
+test-page-model: build-test
+	$(NEED) $(NODE_PACKAGES)
+	cd web && npm ci --no-audit --no-fund
+	TALVIK_NATIVE=build-test/talvik node --test tests/web/model_test.mjs tests/web/refusals_test.mjs
 
 # The page in headless Chromium (installed when missing, with a font for its screenshots).
 test-web: web build-test

@@ -11,7 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "board/fen.h"
 #include "board/zobrist.h"
@@ -22,16 +25,28 @@ extern char** environ;
 
 namespace {
 struct BenchPosition {
-    const char* name;
-    const char* fen;
-    int depth;
-    uint64_t expected;
+    std::string name;
+    std::string fen;
+    int depth = 0;
+    uint64_t expected = 0;
 };
 
-constexpr BenchPosition POSITIONS[] = {
-    {"startpos", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 6, 119060324},
-    {"kiwi", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5, 193690690},
-};
+// The positions and their totals, shared with bench/compare_speed.py: one
+// "name depth leaves FEN" a line, "#" lines aside.
+std::vector<BenchPosition> read_positions(const char* path) {
+    std::vector<BenchPosition> positions;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        BenchPosition p;
+        if (!(fields >> p.name >> p.depth >> p.expected)) continue;
+        std::getline(fields >> std::ws, p.fen);
+        positions.push_back(p);
+    }
+    return positions;
+}
 
 double seconds_since(std::chrono::steady_clock::time_point begin) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
@@ -138,23 +153,28 @@ int main() {
     const bool compare = stockfish.start("stockfish") || stockfish.start("/usr/games/stockfish");
     if (!compare) std::printf("stockfish not found on PATH: no comparison\n");
 
+    const std::vector<BenchPosition> positions = read_positions(TALVIK_PERFT_TOTALS);
+    if (positions.empty()) {
+        std::printf("no positions in %s\n", TALVIK_PERFT_TOTALS);
+        return 1;
+    }
     uint64_t total_nodes = 0;
     bool all_correct = true;
-    for (const BenchPosition& p : POSITIONS) {
-        const Board board = parsing_from_fen(p.fen);
+    for (const BenchPosition& p : positions) {
+        const Board board = parsing_from_fen(p.fen.c_str());
         const auto begin = std::chrono::steady_clock::now();
         const uint64_t nodes = perft_count(&board, p.depth);
         const double ours = seconds_since(begin);
         total_nodes += nodes;
         const double our_nps = static_cast<double>(nodes) / ours;
-        std::printf("perft %-8s depth %d: %llu leaves in %.3f s = %.1f M leaves/s%s\n", p.name, p.depth,
+        std::printf("perft %-8s depth %d: %llu leaves in %.3f s = %.1f M leaves/s%s\n", p.name.c_str(), p.depth,
                     static_cast<unsigned long long>(nodes), ours, our_nps / 1e6,
                     nodes == p.expected ? "" : " WRONG COUNT");
         all_correct = all_correct && nodes == p.expected;
 
         if (!compare) continue;
         double theirs = 0;
-        const uint64_t their_nodes = stockfish.perft(p.fen, p.depth, &theirs);
+        const uint64_t their_nodes = stockfish.perft(p.fen.c_str(), p.depth, &theirs);
         if (their_nodes == 0 || theirs <= 0) {
             std::printf("  stockfish gave no answer\n");
             continue;

@@ -29,7 +29,7 @@ for target in "${targets[@]}"; do
     case "$target" in
         linux-x86-64 | linux-x86-64-v3) ;;
         windows-x86-64 | windows-x86-64-v3) needs+=(x86_64-w64-mingw32-g++-posix=g++-mingw-w64-x86-64) ;;
-        linux-aarch64) needs+=(aarch64-linux-gnu-g++=g++-aarch64-linux-gnu) ;;
+        linux-aarch64) needs+=("aarch64-linux-gnu-g++=g++-aarch64-linux-gnu") ;;
         *) echo "unknown target $target" >&2; exit 2 ;;
     esac
 done
@@ -39,7 +39,8 @@ git rev-parse --verify -q HEAD >/dev/null || { echo "release/dist.sh builds a co
 if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
     echo "note: the archives are built from the last commit, without the changes not committed"
 fi
-export SOURCE_DATE_EPOCH="$(git log -1 --format=%ct HEAD)"
+SOURCE_DATE_EPOCH="$(git log -1 --format=%ct HEAD)"
+export SOURCE_DATE_EPOCH
 export TZ=UTC LC_ALL=C
 umask 022
 
@@ -77,12 +78,12 @@ pack_tar() {
         -C "$work/stage" -cf - "$folder" | gzip -9n >"$archive"
 }
 pack_zip() {
-    local folder="$1" archive="$2" members
+    local folder="$1" archive="$2" members=()
     find "$work/stage/$folder" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-    members="$(cd "$work/stage" && find "$folder" -mindepth 1 -type f | sort)"
+    mapfile -t members < <(cd "$work/stage" && find "$folder" -mindepth 1 -type f | sort)
     rm -f "$archive"
     # -X: no extra fields (owners, extended times); the folder entry first.
-    (cd "$work/stage" && zip -X -q "$archive" "$folder/" $members)
+    (cd "$work/stage" && zip -X -q "$archive" "$folder/" "${members[@]}")
 }
 
 archives=()

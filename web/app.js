@@ -19,13 +19,13 @@ const $ = (id) => document.getElementById(id);
 const game = {
   startFen: DEFAULT_POSITION,
   chess: new Chess(),
-  fens: [DEFAULT_POSITION],   // fens[i]: the position after i plies
-  scores: [],                 // scores[i]: the engine's score for ply i + 1, White's side, in pawns
-  view: 0,                    // the ply shown
-  result: null,               // {text, pgn} once the game has ended
+  fens: [DEFAULT_POSITION], // fens[i]: the position after i plies
+  scores: [], // scores[i]: the engine's score for ply i + 1, White's side, in pawns
+  view: 0, // the ply shown
+  result: null, // {text, pgn} once the game has ended
   analysing: false,
-  searchGeneration: 0,        // a search's answer counts only while this is unchanged
-  clock: null,                // {w, b, increment, running, since} in milliseconds
+  searchGeneration: 0, // a search's answer counts only while this is unchanged
+  clock: null, // {w, b, increment, running, since} in milliseconds
 };
 
 const engineState = { ready: false, uciokMs: null, restarts: 0, log: [] };
@@ -81,8 +81,12 @@ function resultOf(chess) {
 // A side whose flag falls loses, unless the other side has only its king.
 function flagResult(loser) {
   const winner = loser === 'w' ? 'b' : 'w';
-  const pieces = game.chess.board().flat().filter((p) => p && p.color === winner);
-  if (pieces.length === 1) return { text: `${colourName(loser)}'s flag fell: a draw (${colourName(winner)} has only a king)`, pgn: '1/2-1/2' };
+  const pieces = game.chess
+    .board()
+    .flat()
+    .filter((p) => p && p.color === winner);
+  if (pieces.length === 1)
+    return { text: `${colourName(loser)}'s flag fell: a draw (${colourName(winner)} has only a king)`, pgn: '1/2-1/2' };
   return { text: `${colourName(loser)}'s flag fell: ${colourName(winner)} wins`, pgn: winner === 'w' ? '1-0' : '0-1' };
 }
 
@@ -130,7 +134,10 @@ function showClocks() {
   }
   const bottomSide = board.getOrientation() === COLOR.white ? 'w' : 'b';
   const topSide = bottomSide === 'w' ? 'b' : 'w';
-  for (const [node, side] of [[top, topSide], [bottom, bottomSide]]) {
+  for (const [node, side] of [
+    [top, topSide],
+    [bottom, bottomSide],
+  ]) {
     node.hidden = false;
     node.textContent = `${colourName(side)} ${formatClock(clockLeft(side))}`;
     node.classList.toggle('running', game.clock.running === side && !game.result);
@@ -158,7 +165,8 @@ const session = new UciSession({
     engineState.ready = true;
     engineState.uciokMs = uciokMs;
     setEngineStatus('ready', `Engine ready (uciok after ${Math.round(uciokMs)} ms)`);
-    if (engineState.restarts > 0) showFault(`The engine's runtime had ended (${engineState.lastExit}); a fresh engine has started.`, 'notice');
+    if (engineState.restarts > 0)
+      showFault(`The engine's runtime had ended (${engineState.lastExit}); a fresh engine has started.`, 'notice');
     resume();
   },
 });
@@ -437,7 +445,8 @@ function renderMoveList() {
     if (!item || move.color === 'w') {
       item = document.createElement('li');
       item.value = firstNumber + Math.floor((i + (firstTurn === 'b' ? 1 : 0)) / 2);
-      if (move.color === 'b') item.append(Object.assign(document.createElement('span'), { textContent: '…', className: 'move-gap' }));
+      if (move.color === 'b')
+        item.append(Object.assign(document.createElement('span'), { textContent: '…', className: 'move-gap' }));
       list.append(item);
     }
     const span = document.createElement('span');
@@ -571,7 +580,9 @@ function wireControls() {
   $('new-game').onclick = () => newGame();
   $('take-back').onclick = takeBack;
   $('flip').onclick = () => {
-    Promise.resolve(board.setOrientation(board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white)).then(showClocks);
+    Promise.resolve(board.setOrientation(board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white)).then(
+      showClocks,
+    );
   };
   $('set-fen').onclick = setUpFen;
   $('analyse').onclick = analyse;
@@ -609,7 +620,12 @@ function wireControls() {
   };
   document.addEventListener('keydown', (event) => {
     const target = event.target;
-    if (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement) return;
+    if (
+      target instanceof HTMLInputElement ||
+      target instanceof HTMLTextAreaElement ||
+      target instanceof HTMLSelectElement
+    )
+      return;
     if (event.key === 'ArrowLeft') showPly(game.view - 1);
     else if (event.key === 'ArrowRight') showPly(game.view + 1);
   });

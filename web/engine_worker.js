@@ -25,18 +25,20 @@ self.onmessage = (event) => {
 // find its own address, so it is given it.
 const scriptUrl = new URL('talvik.js', self.location.href).href;
 
-self.Talvik({
-  mainScriptUrlOrBlob: scriptUrl,
-  print: (text) => postMessage({ type: 'line', text }),
-  printErr: (text) => postMessage({ type: 'error-line', text }),
-  onExit: (status) => end(`it exited with status ${status}`),
-  quit: (status) => end(`it exited with status ${status}`),
-  onAbort: (what) => end(`it aborted: ${what}`),
-}).then(
-  (module) => {
-    engine = module;
-    for (const text of queued) engine.talvikSendLine(text);
-    queued.length = 0;
-  },
-  (error) => end(`it could not start: ${error && error.message ? error.message : error}`),
-);
+self
+  .Talvik({
+    mainScriptUrlOrBlob: scriptUrl,
+    print: (text) => postMessage({ type: 'line', text }),
+    printErr: (text) => postMessage({ type: 'error-line', text }),
+    onExit: (status) => end(`it exited with status ${status}`),
+    quit: (status) => end(`it exited with status ${status}`),
+    onAbort: (what) => end(`it aborted: ${what}`),
+  })
+  .then(
+    (module) => {
+      engine = module;
+      for (const text of queued) engine.talvikSendLine(text);
+      queued.length = 0;
+    },
+    (error) => end(`it could not start: ${error && error.message ? error.message : error}`),
+  );

@@ -8,22 +8,35 @@ const fs = require('node:fs');
 const path = require('node:path');
 
 const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.png': 'image/png',
-  '.txt': 'text/plain; charset=utf-8', '': 'text/plain; charset=utf-8', '.json': 'application/json', '.pgn': 'application/x-chess-pgn',
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.txt': 'text/plain; charset=utf-8',
+  '': 'text/plain; charset=utf-8',
+  '.json': 'application/json',
+  '.pgn': 'application/x-chess-pgn',
 };
 
 function serve(root, port, host = '127.0.0.1') {
   const base = path.resolve(root);
   const server = http.createServer((request, response) => {
-    const headers = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp', 'Cache-Control': 'no-cache' };
+    const headers = {
+      'Cross-Origin-Opener-Policy': 'same-origin',
+      'Cross-Origin-Embedder-Policy': 'require-corp',
+      'Cache-Control': 'no-cache',
+    };
     let file;
     try {
       file = path.join(base, decodeURIComponent(new URL(request.url, 'http://x').pathname));
     } catch {
       file = null;
     }
-    if (file && file.startsWith(base) && fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, 'index.html');
+    if (file && file.startsWith(base) && fs.existsSync(file) && fs.statSync(file).isDirectory())
+      file = path.join(file, 'index.html');
     if (!file || !file.startsWith(base + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404, { ...headers, 'Content-Type': 'text/plain' });
       response.end('not found\n');
@@ -38,7 +51,9 @@ function serve(root, port, host = '127.0.0.1') {
     }
     response.writeHead(200, { ...headers, 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
     // A file gone since the checks ends its answer, not the server.
-    fs.createReadStream(file).on('error', () => response.destroy()).pipe(response);
+    fs.createReadStream(file)
+      .on('error', () => response.destroy())
+      .pipe(response);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
@@ -51,10 +66,13 @@ module.exports = { serve };
 if (require.main === module) {
   const root = process.argv[2] || '.';
   const port = Number(process.argv[3] ?? process.env.PORT ?? 8080);
-  serve(root, port).then((server) => {
-    console.log(`Talvik: http://127.0.0.1:${server.address().port}/ (serving ${path.resolve(root)}; Ctrl+C ends it)`);
-  }, (error) => {
-    console.error(`cannot serve on 127.0.0.1:${port}: ${error.message}`);
-    process.exit(1);
-  });
+  serve(root, port).then(
+    (server) => {
+      console.log(`Talvik: http://127.0.0.1:${server.address().port}/ (serving ${path.resolve(root)}; Ctrl+C ends it)`);
+    },
+    (error) => {
+      console.error(`cannot serve on 127.0.0.1:${port}: ${error.message}`);
+      process.exit(1);
+    },
+  );
 }

@@ -15,16 +15,26 @@ export function parseInfo(text) {
   const info = { depth: null, cp: null, mate: null, nodes: null, nps: null, pv: [] };
   for (let i = 1; i < words.length; i++) {
     switch (words[i]) {
-      case 'depth': info.depth = Number(words[++i]); break;
-      case 'nodes': info.nodes = Number(words[++i]); break;
-      case 'nps': info.nps = Number(words[++i]); break;
+      case 'depth':
+        info.depth = Number(words[++i]);
+        break;
+      case 'nodes':
+        info.nodes = Number(words[++i]);
+        break;
+      case 'nps':
+        info.nps = Number(words[++i]);
+        break;
       case 'score':
         if (words[i + 1] === 'cp') info.cp = Number(words[i + 2]);
         else if (words[i + 1] === 'mate') info.mate = Number(words[i + 2]);
         i += 2;
         break;
-      case 'pv': info.pv = words.slice(i + 1); i = words.length; break;
-      default: break;
+      case 'pv':
+        info.pv = words.slice(i + 1);
+        i = words.length;
+        break;
+      default:
+        break;
     }
   }
   if (info.cp === null && info.mate === null) return null;

@@ -17,9 +17,9 @@ export class UciSession {
     this.hooks = hooks;
     this.options = new Map();
     this.engine = null;
-    this.current = null;   // the search whose "bestmove" is awaited
-    this.next = null;      // the search that starts after it
-    this.waiters = [];     // {match(text), resolve} for the handshake
+    this.current = null; // the search whose "bestmove" is awaited
+    this.next = null; // the search that starts after it
+    this.waiters = []; // {match(text), resolve} for the handshake
     this.ready = null;
   }
 
@@ -39,7 +39,7 @@ export class UciSession {
       await this._waitFor((text) => text === 'readyok');
       this.hooks.onReady(uciok);
     })();
-    this.ready.catch(() => {});   // the exit is reported through onExit
+    this.ready.catch(() => {}); // the exit is reported through onExit
     return this.ready;
   }
 
@@ -48,9 +48,12 @@ export class UciSession {
     this.options.set(name, value);
     this.pendingOptions = true;
     if (!this.engine || this.engine.ended) return;
-    this.ready.then(() => {
-      if (!this.current && this.pendingOptions) this._sendOptions();
-    }, () => {});
+    this.ready.then(
+      () => {
+        if (!this.current && this.pendingOptions) this._sendOptions();
+      },
+      () => {},
+    );
   }
 
   // "ucinewgame" before the next search.
@@ -120,7 +123,7 @@ export class UciSession {
     try {
       await this.ready;
     } catch {
-      return;   // the job has been rejected with the exit
+      return; // the job has been rejected with the exit
     }
     if (this.current !== job) return;
     if (this.pendingOptions) this._sendOptions();

@@ -24,7 +24,7 @@ Talvik(options).then((engine) => {
   // Bytes after the last line end wait for the rest of their line.
   let partial = Buffer.alloc(0);
   process.stdin.on('data', (chunk) => {
-    let bytes = partial.length ? Buffer.concat([partial, chunk]) : chunk;
+    const bytes = partial.length ? Buffer.concat([partial, chunk]) : chunk;
     let start = 0;
     for (let end = bytes.indexOf(NEWLINE); end >= 0; end = bytes.indexOf(NEWLINE, start)) {
       engine.talvikSendLine(bytes.subarray(start, end));

@@ -22,7 +22,7 @@ case "$target" in
     ;;
   arm64)
     toolchain=cmake/aarch64-linux-gnu.cmake
-    tools=(aarch64-linux-gnu-g++=g++-aarch64-linux-gnu qemu-aarch64=qemu-user)
+    tools=("aarch64-linux-gnu-g++=g++-aarch64-linux-gnu" qemu-aarch64=qemu-user)
     ;;
   *)
     echo "unknown target $target (windows or arm64)" >&2
@@ -52,7 +52,7 @@ if [ "$target" = windows ]; then
   # first program they would hold its output open after it exits, and CTest
   # would wait for them. Stopped when the tests end. A server this prefix
   # still has from an interrupted run is replaced.
-  wineserver --kill >/dev/null 2>&1 && wineserver --wait || true
+  if wineserver --kill >/dev/null 2>&1; then wineserver --wait || true; fi
   wineserver --persistent </dev/null >/dev/null 2>&1
   wineboot </dev/null >/dev/null 2>&1
   trap 'wineserver --kill || true' EXIT

@@ -55,9 +55,21 @@ function fullSet() {
   for (const o of ['start', 'english', 'indian', 'french', 'open', 'sicilian']) {
     games.push({ group: bullet.label, clock: bullet, opening: o, options: [['Hash', 32]] });
   }
-  games.push({ group: `OwnBook ${blitz.label}`, clock: blitz, opening: 'start', options: [['OwnBook', 'true']], book: true });
+  games.push({
+    group: `OwnBook ${blitz.label}`,
+    clock: blitz,
+    opening: 'start',
+    options: [['OwnBook', 'true']],
+    book: true,
+  });
   for (const o of ['start', 'reti']) {
-    games.push({ group: `Ponder ${blitz.label}`, clock: blitz, opening: o, options: [['Ponder', 'true']], ponder: true });
+    games.push({
+      group: `Ponder ${blitz.label}`,
+      clock: blitz,
+      opening: o,
+      options: [['Ponder', 'true']],
+      ponder: true,
+    });
   }
   // With movestogo 1 the budget is the whole clock less 20 ms plus the
   // overhead: like a GUI on a busy machine, this game sets an overhead.
@@ -73,8 +85,28 @@ function quickSet() {
   const mtg = control(40, 20000);
   return [
     { ...common, group: `quick ${clock.label}`, opening: 'open', cap: 40 },
-    { ...common, group: `quick Ponder ${clock.label}`, opening: 'qgd', cap: 30, ponder: true, options: [['Hash', 16], ['Ponder', 'true']] },
-    { ...common, group: `quick OwnBook ${clock.label}`, opening: 'start', cap: 24, book: true, options: [['Hash', 16], ['OwnBook', 'true']] },
+    {
+      ...common,
+      group: `quick Ponder ${clock.label}`,
+      opening: 'qgd',
+      cap: 30,
+      ponder: true,
+      options: [
+        ['Hash', 16],
+        ['Ponder', 'true'],
+      ],
+    },
+    {
+      ...common,
+      group: `quick OwnBook ${clock.label}`,
+      opening: 'start',
+      cap: 24,
+      book: true,
+      options: [
+        ['Hash', 16],
+        ['OwnBook', 'true'],
+      ],
+    },
     { ...common, group: `quick ${mtg.label}`, clock: mtg, opening: 'french', cap: 30 },
   ];
 }
@@ -86,7 +118,16 @@ function crossSet() {
   const common = { clock, cap: 40 };
   return [
     { ...common, group: `cross ${clock.label}`, opening: 'sicilian', options: [['Hash', 16]] },
-    { ...common, group: `cross Ponder ${clock.label}`, opening: 'qgd', ponder: true, options: [['Hash', 16], ['Ponder', 'true']] },
+    {
+      ...common,
+      group: `cross Ponder ${clock.label}`,
+      opening: 'qgd',
+      ponder: true,
+      options: [
+        ['Hash', 16],
+        ['Ponder', 'true'],
+      ],
+    },
   ];
 }
 
@@ -110,10 +151,6 @@ function parseArgs(argv) {
   if (args.engine === null) throw new Error('no engine given');
   if (args.quick && args.cross) throw new Error('--quick and --cross are different sets');
   return args;
-}
-
-function uciOf(m) {
-  return m.from + m.to + (m.promotion || '');
 }
 
 // Plays a move given in UCI text; returns the chess.js move or null when
@@ -148,15 +185,22 @@ class Game {
     this.chess = new Chess();
     this.moves = [];
     this.clock = { w: def.clock.base, b: def.clock.base };
-    this.done = { w: 0, b: 0 };                 // moves each side has made
-    this.pondering = { w: null, b: null };      // {predicted} while a side ponders
+    this.done = { w: 0, b: 0 }; // moves each side has made
+    this.pondering = { w: null, b: null }; // {predicted} while a side ponders
     this.engines = {
       w: new UciEngine(args.engine, 'white', { verbose: args.verbose }),
       b: new UciEngine(args.engine, 'black', { verbose: args.verbose }),
     };
     this.stats = {
-      result: null, plies: 0, longestMove: 0, leastClock: Infinity, longestStop: null,
-      instant: 0, ponderhits: 0, pondermisses: 0, faults: [],
+      result: null,
+      plies: 0,
+      longestMove: 0,
+      leastClock: Infinity,
+      longestStop: null,
+      instant: 0,
+      ponderhits: 0,
+      pondermisses: 0,
+      faults: [],
     };
   }
 
@@ -184,20 +228,24 @@ class Game {
   async setUp() {
     const t = 10000 * this.slow;
     const list = [['Move Overhead', 0], ...this.def.options];
-    await Promise.all(Object.values(this.engines).map(async (e) => {
-      e.start();
-      await e.handshake(t);
-      for (const [name, value] of list) e.setoption(name, value);
-      await e.isready(t);
-      e.send('ucinewgame');
-      await e.isready(t);
-    }));
+    await Promise.all(
+      Object.values(this.engines).map(async (e) => {
+        e.start();
+        await e.handshake(t);
+        for (const [name, value] of list) e.setoption(name, value);
+        await e.isready(t);
+        e.send('ucinewgame');
+        await e.isready(t);
+      }),
+    );
   }
 
   goClocks() {
     const { inc } = this.def.clock;
-    return `wtime ${Math.max(0, Math.floor(this.clock.w))} btime ${Math.max(0, Math.floor(this.clock.b))}` +
-      (inc ? ` winc ${inc} binc ${inc}` : '');
+    return (
+      `wtime ${Math.max(0, Math.floor(this.clock.w))} btime ${Math.max(0, Math.floor(this.clock.b))}` +
+      (inc ? ` winc ${inc} binc ${inc}` : '')
+    );
   }
 
   movesToGo(side) {
@@ -246,12 +294,16 @@ class Game {
       this.stats.longestMove = Math.max(this.stats.longestMove, used);
       if (bm.infoLines === 0) this.stats.instant++;
       if (this.def.book && this.moves.length === 0 && bm.infoLines !== 0) {
-        throw new EngineFault(`${e.name}: with OwnBook on, the first move from the start position was searched, not taken from the book`);
+        throw new EngineFault(
+          `${e.name}: with OwnBook on, the first move from the start position was searched, not taken from the book`,
+        );
       }
       this.clock[side] -= used;
       this.stats.leastClock = Math.min(this.stats.leastClock, this.clock[side]);
       if (this.clock[side] < 0) {
-        throw new EngineFault(`${e.name}: lost on time at ply ${this.moves.length + 1} (${Math.round(used)} ms used, ${Math.round(this.clock[side])} ms left)`);
+        throw new EngineFault(
+          `${e.name}: lost on time at ply ${this.moves.length + 1} (${Math.round(used)} ms used, ${Math.round(this.clock[side])} ms left)`,
+        );
       }
       this.clock[side] += this.def.clock.inc;
       this.done[side]++;
@@ -268,7 +320,13 @@ class Game {
       }
       // No pondering on a position without a move to find (the predicted
       // reply mates or stalemates), nor past the end of the game.
-      if (this.def.ponder && predicted && predicted.moves().length && !gameOver(this.chess) && this.moves.length < cap) {
+      if (
+        this.def.ponder &&
+        predicted &&
+        predicted.moves().length &&
+        !gameOver(this.chess) &&
+        this.moves.length < cap
+      ) {
         e.expectIdle();
         e.send(positionCommand([...this.moves, bm.ponder]));
         e.send(`go ponder ${this.goClocks()}${this.movesToGo(side)}`);
@@ -339,8 +397,10 @@ async function main() {
   try {
     args = parseArgs(process.argv.slice(2));
   } catch (err) {
-    console.error(`${err.message}\nusage: node run_games.js [--quick | --cross] [--only TEXT] [--verbose] ENGINE` +
-                  ` | -- COMMAND [ARGUMENT...]`);
+    console.error(
+      `${err.message}\nusage: node run_games.js [--quick | --cross] [--only TEXT] [--verbose] ENGINE` +
+        ` | -- COMMAND [ARGUMENT...]`,
+    );
     process.exit(2);
   }
   // A command line is run as given; a lone path must name an existing file.

@@ -35,27 +35,31 @@ class UciEngine {
     this.command = command;
     this.name = name;
     this.verbose = verbose;
-    this.queue = [];          // lines not yet consumed: {text, t}
-    this.waiter = null;       // the one pending wait, if any
+    this.queue = []; // lines not yet consumed: {text, t}
+    this.waiter = null; // the one pending wait, if any
     this.faults = [];
-    this.tail = [];           // last lines both ways, for fault reports
+    this.tail = []; // last lines both ways, for fault reports
     this.startupLines = [];
-    this.phase = 'startup';   // 'startup' -> 'uci' (answer begun) -> 'ready' (uciok seen)
+    this.phase = 'startup'; // 'startup' -> 'uci' (answer begun) -> 'ready' (uciok seen)
     this.options = new Set();
     this.partial = '';
     this.stderr = '';
-    this.exited = null;       // {code, signal} once the process is gone
+    this.exited = null; // {code, signal} once the process is gone
     this.quitting = false;
   }
 
   start() {
     this.proc = spawn(this.command[0], this.command.slice(1), { stdio: ['pipe', 'pipe', 'pipe'] });
     this.proc.on('error', (err) => this._fault(`cannot run engine: ${err.message}`));
-    this.proc.stdin.on('error', () => { /* reported through the exit instead */ });
+    this.proc.stdin.on('error', () => {
+      /* reported through the exit instead */
+    });
     this.proc.stdout.setEncoding('latin1');
     this.proc.stdout.on('data', (chunk) => this._onData(chunk));
     this.proc.stderr.setEncoding('latin1');
-    this.proc.stderr.on('data', (chunk) => { this.stderr += chunk; });
+    this.proc.stderr.on('data', (chunk) => {
+      this.stderr += chunk;
+    });
     this.proc.on('close', (code, signal) => {
       if (this.partial !== '') this._onLine(this.partial, performance.now());
       this.partial = '';
@@ -217,7 +221,9 @@ class UciEngine {
         this.kill();
         this._fault(`engine still running ${Math.round(timeoutMs)} ms after "quit"`);
       } else if (this.exited.code !== 0) {
-        this._fault(`engine ended with ${this.exited.signal ? 'signal ' + this.exited.signal : 'exit status ' + this.exited.code} after "quit"`);
+        this._fault(
+          `engine ended with ${this.exited.signal ? 'signal ' + this.exited.signal : 'exit status ' + this.exited.code} after "quit"`,
+        );
       }
     }
     if (this.stderr !== '') {

@@ -3,11 +3,9 @@ ready, its address space is limited to what it maps then and less than one
 more thread stack; "go" then prints one message and the engine ends with
 status 1 (no abort, no core)."""
 import os
-import resource
-import subprocess
 import sys
 
-from engine import ENGINE, SANITIZED, check_eq, finish
+from engine import SANITIZED, Session, check_eq, finish
 
 # A new thread's stack is the C library's default, taken from the stack
 # limit at start-up: fixed here, so that the margin below is smaller.
@@ -25,29 +23,19 @@ CASES = [
 ]
 
 
-def fixed_stack():
-    resource.setrlimit(resource.RLIMIT_STACK, (THREAD_STACK, resource.getrlimit(resource.RLIMIT_STACK)[1]))
-
-
-def mapped(pid):
-    with open(f"/proc/{pid}/status") as status:
-        return next(int(line.split()[1]) * 1024 for line in status if line.startswith("VmSize:"))
-
-
 def run_limited(go):
-    """The engine's lines after the start-up and its exit status, with go sent under the limit."""
+    """The engine's lines and its exit status, with go sent under the limit."""
     tunables = ":".join(filter(None, [os.environ.get("GLIBC_TUNABLES"), NO_STACK_CACHE]))
-    proc = subprocess.Popen([ENGINE], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            preexec_fn=fixed_stack, env=dict(os.environ, GLIBC_TUNABLES=tunables))
+    engine = Session(stack_bytes=THREAD_STACK, env_extra={"GLIBC_TUNABLES": tunables})
     # The table in use and committed (a small one), nothing else pending.
-    proc.stdin.write(b"setoption name Hash value 1\ntt status\nisready\n")
-    proc.stdin.flush()
-    while proc.stdout.readline() not in (b"readyok\n", b""):
-        pass
-    hard = resource.prlimit(proc.pid, resource.RLIMIT_AS)[1]
-    resource.prlimit(proc.pid, resource.RLIMIT_AS, (mapped(proc.pid) + MARGIN, hard))
-    out, err = proc.communicate(f"{go}\nisready\n".encode(), timeout=60)
-    return out.decode(errors="replace").splitlines(), proc.returncode, err.decode(errors="replace")
+    engine.send("setoption name Hash value 1")
+    engine.send("tt status")
+    engine.sync("before the limit", timeout=60)
+    engine.limit_address_space(engine.mapped_bytes() + MARGIN)
+    engine.send(go)
+    engine.send("isready")
+    code = engine.close(timeout=60)
+    return engine.lines, code, engine.stderr
 
 
 def main():

@@ -33,12 +33,12 @@ files="$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ {print $6}' | sort)"
 expected="$(printf '%s\n' ./usr/games/talvik ./usr/share/man/man6/talvik.6.gz \
     ./usr/share/doc/talvik/copyright ./usr/share/doc/talvik/changelog.Debian.gz \
     ./usr/share/lintian/overrides/talvik | sort)"
-[ "$files" = "$expected" ] || fail "the package holds [$(echo $files)], expected [$(echo $expected)]"
+[ "$files" = "$expected" ] || fail "the package holds [${files//$'\n'/ }], expected [${expected//$'\n'/ }]"
 
 dpkg-deb -x "$package" "$scratch/root"
 zcat "$scratch/root/usr/share/man/man6/talvik.6.gz" | cmp -s - doc/talvik.6 ||
     fail "the package's manual page is not doc/talvik.6"
-if python3 tests/cross/uci_session.py --native "$native" -- "$scratch/root/usr/games/talvik" >"$scratch/session" 2>&1; then
+if PYTHONPATH=tests/support python3 tests/cross/uci_session.py --native "$native" -- "$scratch/root/usr/games/talvik" >"$scratch/session" 2>&1; then
     echo "the package's engine: $(cat "$scratch/session")"
 else
     cat "$scratch/session" >&2

@@ -54,7 +54,7 @@ for target in "${targets[@]}"; do
         expected=("$folder/" "$folder/LICENSE" "$folder/README.md" "$folder/talvik" "$folder/talvik.6")
     fi
     [ "$members" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
-        fail "$(basename "$archive") holds [$(echo $members)], expected [${expected[*]}]"
+        fail "$(basename "$archive") holds [${members//$'\n'/ }], expected [${expected[*]}]"
 
     unpacked="$scratch/$target/$folder"
     cmp -s "$unpacked/LICENSE" LICENSE || fail "$target: LICENSE is not the repository's"
@@ -68,7 +68,7 @@ for target in "${targets[@]}"; do
         [ "$symbols" = 0 ] || fail "$target: talvik.exe has a symbol table ($symbols entries)"
         dlls="$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | tr '\n' ' ')"
         ! grep -Eqi 'libstdc|libgcc|libwinpthread' <<<"$dlls" || fail "$target: talvik.exe needs the DLLs $dlls"
-        grep -q "Talvik $version.*"$'\r$' "$unpacked/talvik.txt" && ! grep -q $'\b' "$unpacked/talvik.txt" ||
+        { grep -q "Talvik $version.*"$'\r$' "$unpacked/talvik.txt" && ! grep -q $'\b' "$unpacked/talvik.txt"; } ||
             fail "$target: talvik.txt is not the manual page as plain text with CR LF line ends"
     else
         elf="$unpacked/talvik"
@@ -118,7 +118,7 @@ reference="$scratch/native-session.txt"
 session() {
     local target="${1%%:*}" command
     IFS=: read -r -a command <<<"${1#*:}"
-    if python3 tests/cross/uci_session.py --native "$native" --reference "$reference" -- "${command[@]}" \
+    if PYTHONPATH=tests/support python3 tests/cross/uci_session.py --native "$native" --reference "$reference" -- "${command[@]}" \
         >"$scratch/$target.session" 2>&1; then
         echo "$target: $(cat "$scratch/$target.session")"
     else
@@ -140,8 +140,8 @@ for pid in "${pids[@]}"; do wait "$pid" || failures=$((failures + 1)); done
 # The checksums: every archive, each named once.
 if (cd "$dist" && sha256sum --quiet -c SHA256SUMS); then
     named="$(awk '{print $2}' "$dist/SHA256SUMS" | sort)"
-    expected="$(for target in "${targets[@]}"; do archive_of "$target"; done | sort)"
-    [ "$named" = "$expected" ] || fail "SHA256SUMS names [$(echo $named)], expected [$(echo $expected)]"
+    archives="$(for target in "${targets[@]}"; do archive_of "$target"; done | sort)"
+    [ "$named" = "$archives" ] || fail "SHA256SUMS names [${named//$'\n'/ }], expected [${archives//$'\n'/ }]"
 else
     fail "sha256sum -c SHA256SUMS"
 fi

@@ -14,8 +14,8 @@ set -euo pipefail
 native=$(realpath "${1:?the native engine}")
 runner=$(realpath build-web/talvik-node)
 
-python3 tests/cross/uci_session.py --native "$native" -- "$runner"
-PYTHONPATH=tests/process python3 tests/wasm/test_wasm_hash.py "$native" "$runner"
+PYTHONPATH=tests/support python3 tests/cross/uci_session.py --native "$native" -- "$runner"
+PYTHONPATH=tests/support python3 tests/wasm/test_wasm_hash.py "$native" "$runner"
 node --no-experimental-fetch tests/wasm/thread_pool.js build-web
 cd tests/e2e
 npm ci --no-audit --no-fund

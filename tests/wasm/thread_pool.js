@@ -53,8 +53,17 @@ function playSession(pool, steps) {
     Talvik(options).then(async (engine) => {
       const answer = (test) =>
         new Promise((done, fail) => {
-          const timer = setTimeout(() => fail(new Error(`no answer after: ${out.slice(-5).join(' | ')}`)), SEARCH_TIMEOUT_MS);
-          waiting = { test, resolve: () => { clearTimeout(timer); done(); } };
+          const timer = setTimeout(
+            () => fail(new Error(`no answer after: ${out.slice(-5).join(' | ')}`)),
+            SEARCH_TIMEOUT_MS,
+          );
+          waiting = {
+            test,
+            resolve: () => {
+              clearTimeout(timer);
+              done();
+            },
+          };
         });
       try {
         for (const [line, until] of steps) {
@@ -72,7 +81,10 @@ function playSession(pool, steps) {
 
 // A game's worth of quick searches of every kind that starts threads.
 function quickPlay() {
-  const steps = [['uci', 'uciok'], ['isready', 'readyok']];
+  const steps = [
+    ['uci', 'uciok'],
+    ['isready', 'readyok'],
+  ];
   const moves = OPENING.split(' ');
   for (let i = 0; i <= moves.length; ++i) {
     steps.push([`position startpos moves ${moves.slice(0, i).join(' ')}`, null]);
@@ -91,7 +103,10 @@ function quickPlay() {
 
 // Depth-bounded searches, whose node counts do not depend on timing.
 function depthSearches() {
-  const steps = [['isready', 'readyok'], ['position startpos moves e2e4', null]];
+  const steps = [
+    ['isready', 'readyok'],
+    ['position startpos moves e2e4', null],
+  ];
   for (const depth of [1, 4, 6]) steps.push([`go depth ${depth}`, 'bestmove']);
   steps.push(['position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -', null]);
   steps.push(['go depth 5', 'bestmove']);
@@ -113,27 +128,40 @@ const bestmoveCount = (steps) => steps.filter(([, until]) => until === 'bestmove
 
 async function main() {
   // Every worker of the pool is made at start-up, before main runs.
-  const idle = await playSession(undefined, [['uci', 'uciok'], ['quit', null]]);
+  const idle = await playSession(undefined, [
+    ['uci', 'uciok'],
+    ['quit', null],
+  ]);
   const pool = idle.workers;
   check('a pool', pool > 1, `${pool} workers`);
 
-  for (const [name, size] of [['the build\'s pool', undefined], ['a pool of one', 1]]) {
+  for (const [name, size] of [
+    ["the build's pool", undefined],
+    ['a pool of one', 1],
+  ]) {
     const quick = await playSession(size, quickPlay());
     const bestmoves = quick.out.filter((l) => l.startsWith('bestmove')).length;
     check(`${name}: quick play answers`, bestmoves === bestmoveCount(quickPlay()), `${bestmoves} bestmove lines`);
     check(`${name}: exit status`, quick.status === 0, `status ${quick.status}`);
     check(`${name}: standard error`, quick.err.length === 0, quick.err.join('\n'));
-    if (size === undefined) check(`${name} is not outgrown`, quick.workers === pool, `${quick.workers} vs ${pool} workers`);
+    if (size === undefined)
+      check(`${name} is not outgrown`, quick.workers === pool, `${quick.workers} vs ${pool} workers`);
     else check(`${name} grows`, quick.workers > size, `${quick.workers} workers`);
     console.log(`${name}: ${bestmoves} quick searches, ${quick.workers} workers made`);
   }
 
   const reference = await playSession(undefined, depthSearches());
   const overflow = await playSession(1, depthSearches());
-  check('same searches on a pool of one', JSON.stringify(searchLines(overflow.out)) === JSON.stringify(searchLines(reference.out)),
-    `\n${searchLines(reference.out).join('\n')}\n---\n${searchLines(overflow.out).join('\n')}`);
-  check('depth searches: standard error', overflow.err.length === 0 && reference.err.length === 0,
-    overflow.err.concat(reference.err).join('\n'));
+  check(
+    'same searches on a pool of one',
+    JSON.stringify(searchLines(overflow.out)) === JSON.stringify(searchLines(reference.out)),
+    `\n${searchLines(reference.out).join('\n')}\n---\n${searchLines(overflow.out).join('\n')}`,
+  );
+  check(
+    'depth searches: standard error',
+    overflow.err.length === 0 && reference.err.length === 0,
+    overflow.err.concat(reference.err).join('\n'),
+  );
   process.exit(failures ? 1 : 0);
 }
 

@@ -41,7 +41,7 @@ let plainServer;
 let browser;
 let page;
 let userDataDir;
-const faults = [];   // console errors and uncaught exceptions, of every page
+const faults = []; // console errors and uncaught exceptions, of every page
 
 function watch(p, name) {
   p.on('console', (message) => {
@@ -58,7 +58,20 @@ function watch(p, name) {
 
 // The board's pieces as the DOM shows them, as the placement field of a FEN.
 function domPlacement() {
-  const letters = { wp: 'P', wn: 'N', wb: 'B', wr: 'R', wq: 'Q', wk: 'K', bp: 'p', bn: 'n', bb: 'b', br: 'r', bq: 'q', bk: 'k' };
+  const letters = {
+    wp: 'P',
+    wn: 'N',
+    wb: 'B',
+    wr: 'R',
+    wq: 'Q',
+    wk: 'K',
+    bp: 'p',
+    bn: 'n',
+    bb: 'b',
+    br: 'r',
+    bq: 'q',
+    bk: 'k',
+  };
   const squares = {};
   for (const node of document.querySelectorAll('#board g[data-piece][data-square]')) {
     if (node.getAttribute('visibility') === 'hidden') continue;
@@ -96,10 +109,6 @@ async function gameState() {
   });
 }
 
-async function placementShown() {
-  return page.evaluate(`(${domPlacement.toString()})()`);
-}
-
 async function waitForPlacement(placement, timeout = 10000) {
   await page.waitForFunction(`(${domPlacement.toString()})() === ${JSON.stringify(placement)}`, { timeout });
 }
@@ -125,10 +134,14 @@ async function clickSquare(square) {
 }
 
 async function setValue(id, value) {
-  await page.$eval(`#${id}`, (node, v) => {
-    node.value = v;
-    node.dispatchEvent(new Event('change'));
-  }, value);
+  await page.$eval(
+    `#${id}`,
+    (node, v) => {
+      node.value = v;
+      node.dispatchEvent(new Event('change'));
+    },
+    value,
+  );
 }
 
 // A new game with the engine playing `side` ('w', 'b', 'both', 'none').
@@ -137,7 +150,9 @@ async function newGame(side, seconds) {
   await setValue('time-mode', 'movetime');
   await setValue('movetime', String(seconds));
   await page.click('#new-game');
-  await page.waitForFunction(() => !window.talvik.session.busy() && window.talvik.engineState.ready, { timeout: 20000 });
+  await page.waitForFunction(() => !window.talvik.session.busy() && window.talvik.engineState.ready, {
+    timeout: 20000,
+  });
 }
 
 async function consoleCommand(text) {
@@ -186,13 +201,25 @@ before(async () => {
       response.writeHead(404).end();
       return;
     }
-    const type = file.endsWith('.js') ? 'text/javascript' : file.endsWith('.css') ? 'text/css' : file.endsWith('.html') ? 'text/html' : 'application/octet-stream';
+    const type = file.endsWith('.js')
+      ? 'text/javascript'
+      : file.endsWith('.css')
+        ? 'text/css'
+        : file.endsWith('.html')
+          ? 'text/html'
+          : 'application/octet-stream';
     response.writeHead(200, { 'Content-Type': type }).end(fs.readFileSync(file));
   });
   await new Promise((resolve) => plainServer.listen(0, '127.0.0.1', resolve));
   userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'talvik-chromium-'));
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
+  const args = [
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   browser = await puppeteer.launch({ executablePath: findChromium(), headless: 'shell', args, userDataDir });
   page = await browser.newPage();
@@ -214,7 +241,9 @@ test('the page loads cross-origin isolated and the engine answers uci', { timeou
   assert.equal(await page.evaluate(() => self.crossOriginIsolated), true);
   assert.equal(await page.$eval('#fault', (node) => node.hidden), true);
   const uciok = await page.evaluate(() => window.talvik.engineState.uciokMs);
-  t.diagnostic(`uciok ${Math.round(uciok)} ms after the engine's start, page ready ${Date.now() - started} ms after navigation`);
+  t.diagnostic(
+    `uciok ${Math.round(uciok)} ms after the engine's start, page ready ${Date.now() - started} ms after navigation`,
+  );
   const version = await browser.version();
   t.diagnostic(`browser ${version}`);
 });
@@ -239,8 +268,11 @@ test('the licences ship beside the page', async () => {
   assert.match(texts.own.text, /GNU GENERAL PUBLIC LICENSE/);
   assert.match(texts.chess.text, /Redistribution and use in source and binary forms/);
   assert.match(texts.board.text, /Permission is hereby granted, free of charge/);
-  for (const name of ['chess.js', 'cm-chessboard', 'GPL-3.0-or-later', 'CC BY-SA 3.0']) assert.ok(texts.notices.text.includes(name), name);
-  assert.ok(texts.notices.text.includes(texts.chess.text.trim()) && texts.notices.text.includes(texts.board.text.trim()));
+  for (const name of ['chess.js', 'cm-chessboard', 'GPL-3.0-or-later', 'CC BY-SA 3.0'])
+    assert.ok(texts.notices.text.includes(name), name);
+  assert.ok(
+    texts.notices.text.includes(texts.chess.text.trim()) && texts.notices.text.includes(texts.board.text.trim()),
+  );
 });
 
 test('moves clicked on the board are played and the engine answers with a legal move', { timeout: 30000 }, async () => {
@@ -252,8 +284,10 @@ test('moves clicked on the board are played and the engine answers with a legal 
   assert.equal(state.uci[0], 'e2e4');
   const chess = new Chess();
   chess.move('e4');
-  assert.doesNotThrow(() => chess.move({ from: state.uci[1].slice(0, 2), to: state.uci[1].slice(2, 4), promotion: state.uci[1][4] }),
-    `the engine's answer ${state.uci[1]} is not legal`);
+  assert.doesNotThrow(
+    () => chess.move({ from: state.uci[1].slice(0, 2), to: state.uci[1].slice(2, 4), promotion: state.uci[1][4] }),
+    `the engine's answer ${state.uci[1]} is not legal`,
+  );
   await waitForPlacement(chess.fen().split(' ')[0]);
 });
 
@@ -278,45 +312,58 @@ test('a move dragged on the board is played too', { timeout: 30000 }, async () =
   assert.equal((await gameState()).uci[0], 'g1f3');
 });
 
-test('a game of the engine against itself: every move legal, the board as chess.js has it', { timeout: 240000 }, async (t) => {
-  await page.evaluate(`
+test(
+  'a game of the engine against itself: every move legal, the board as chess.js has it',
+  { timeout: 240000 },
+  async (t) => {
+    await page.evaluate(`
     window.shownBoards = [];
     document.addEventListener('talvik-board-shown', (event) => {
       window.shownBoards.push({ fen: event.detail.fen, placement: (${domPlacement.toString()})() });
     });
   `);
-  await newGame('both', 0.05);
-  // Taken as a move has just come to stand on the board.
-  await page.waitForFunction(() => {
-    const { game } = window.talvik;
-    const last = window.shownBoards[window.shownBoards.length - 1];
-    return game.result || (window.shownBoards.length >= 24 && last.fen === game.fens[game.fens.length - 1]);
-  }, { timeout: 60000, polling: 'mutation' });
-  await page.screenshot({ path: path.join(BUILD, 'page-mid-game.png') });
-  await page.waitForFunction((limit) => window.talvik.game.result || window.talvik.game.chess.history().length >= limit,
-    { timeout: 200000 }, SELF_PLAY_PLIES);
-  await setValue('engine-side', 'none');
-  await page.waitForFunction(() => !window.talvik.session.busy(), { timeout: 10000 });
-  const state = await gameState();
-  assert.ok(state.result || state.uci.length >= SELF_PLAY_PLIES, 'the game stopped before its end');
-  const chess = new Chess();
-  state.uci.forEach((uci, i) => {
-    assert.doesNotThrow(() => chess.move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] }),
-      `ply ${i + 1}: ${uci} is not legal`);
-    assert.equal(state.fens[i + 1], chess.fen(), `ply ${i + 1}: the page's position`);
-  });
-  t.diagnostic(`${state.uci.length} plies, ${state.result ? state.result.text : 'no result yet'}`);
-  if (state.result) assert.ok(chess.isGameOver(), `the page ended the game (${state.result.text}) but chess.js does not`);
-  else assert.ok(!chess.isGameOver(), 'chess.js ends the game but the page does not');
-  await waitForPlacement(chess.fen().split(' ')[0]);
-  const shown = await page.evaluate(() => window.shownBoards);
-  for (const fen of state.fens.slice(1)) {
-    const seen = shown.find((s) => s.fen === fen);
-    assert.ok(seen, `the board never showed ${fen}`);
-    assert.equal(seen.placement, fen.split(' ')[0], `the board's pieces for ${fen}`);
-  }
-  if (state.result) assert.match(await page.$eval('#game-result', (node) => node.textContent), /\S/);
-});
+    await newGame('both', 0.05);
+    // Taken as a move has just come to stand on the board.
+    await page.waitForFunction(
+      () => {
+        const { game } = window.talvik;
+        const last = window.shownBoards[window.shownBoards.length - 1];
+        return game.result || (window.shownBoards.length >= 24 && last.fen === game.fens[game.fens.length - 1]);
+      },
+      { timeout: 60000, polling: 'mutation' },
+    );
+    await page.screenshot({ path: path.join(BUILD, 'page-mid-game.png') });
+    await page.waitForFunction(
+      (limit) => window.talvik.game.result || window.talvik.game.chess.history().length >= limit,
+      { timeout: 200000 },
+      SELF_PLAY_PLIES,
+    );
+    await setValue('engine-side', 'none');
+    await page.waitForFunction(() => !window.talvik.session.busy(), { timeout: 10000 });
+    const state = await gameState();
+    assert.ok(state.result || state.uci.length >= SELF_PLAY_PLIES, 'the game stopped before its end');
+    const chess = new Chess();
+    state.uci.forEach((uci, i) => {
+      assert.doesNotThrow(
+        () => chess.move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] }),
+        `ply ${i + 1}: ${uci} is not legal`,
+      );
+      assert.equal(state.fens[i + 1], chess.fen(), `ply ${i + 1}: the page's position`);
+    });
+    t.diagnostic(`${state.uci.length} plies, ${state.result ? state.result.text : 'no result yet'}`);
+    if (state.result)
+      assert.ok(chess.isGameOver(), `the page ended the game (${state.result.text}) but chess.js does not`);
+    else assert.ok(!chess.isGameOver(), 'chess.js ends the game but the page does not');
+    await waitForPlacement(chess.fen().split(' ')[0]);
+    const shown = await page.evaluate(() => window.shownBoards);
+    for (const fen of state.fens.slice(1)) {
+      const seen = shown.find((s) => s.fen === fen);
+      assert.ok(seen, `the board never showed ${fen}`);
+      assert.equal(seen.placement, fen.split(' ')[0], `the board's pieces for ${fen}`);
+    }
+    if (state.result) assert.match(await page.$eval('#game-result', (node) => node.textContent), /\S/);
+  },
+);
 
 test('the PGN shown and downloaded reads back in chess.js to the same moves', { timeout: 20000 }, async () => {
   const state = await gameState();
@@ -362,90 +409,119 @@ test('a position set up from FEN, and a promotion chosen in the dialog', { timeo
   assert.match(await page.$eval('#pgn', (node) => node.value), /\[FEN "8\/1P6\/8\/8\/8\/8\/k7\/7K w - - 0 1"\]/);
 });
 
-test('thinking shown from White\'s side: Black a queen up and to move scores below zero, its line in SAN', { timeout: 30000 }, async () => {
-  await newGame('none', 1);
-  await page.$eval('#fen', (node) => (node.value = '4k3/3q4/8/8/8/8/8/4K3 b - - 0 1'));
-  await page.click('#set-fen');
-  await waitForPlacement('4k3/3q4/8/8/8/8/8/4K3');
-  await page.click('#analyse');
-  await page.waitForFunction(() => Number(document.getElementById('info-depth').textContent) >= 5, { timeout: 20000 });
-  await page.click('#stop');
-  await page.waitForFunction(() => !window.talvik.session.busy(), { timeout: 10000 });
-  const score = await page.$eval('#info-score', (node) => node.textContent);
-  const pv = await page.$eval('#info-pv', (node) => node.textContent);
-  assert.match(score, /^\u2212(\d+\.\d\d|M)$/, `score ${score}`);
-  if (score !== '\u2212M') assert.ok(Number(score.slice(1)) > 5, `score ${score}`);
-  // "1… Qd5 2. Kf2 ...": Black's move first, then White's with its number.
-  assert.match(pv, /^1\u2026 [KQ][a-h1-8x+#]+( 2\. K\S+( \S+( 3\. .*)?)?)?$/, `pv ${pv}`);
-  const chess = new Chess('4k3/3q4/8/8/8/8/8/4K3 b - - 0 1');
-  for (const san of pv.split(' ').filter((word) => !/^\d+[.\u2026]$/.test(word))) chess.move(san);
-});
+test(
+  "thinking shown from White's side: Black a queen up and to move scores below zero, its line in SAN",
+  { timeout: 30000 },
+  async () => {
+    await newGame('none', 1);
+    await page.$eval('#fen', (node) => (node.value = '4k3/3q4/8/8/8/8/8/4K3 b - - 0 1'));
+    await page.click('#set-fen');
+    await waitForPlacement('4k3/3q4/8/8/8/8/8/4K3');
+    await page.click('#analyse');
+    await page.waitForFunction(() => Number(document.getElementById('info-depth').textContent) >= 5, {
+      timeout: 20000,
+    });
+    await page.click('#stop');
+    await page.waitForFunction(() => !window.talvik.session.busy(), { timeout: 10000 });
+    const score = await page.$eval('#info-score', (node) => node.textContent);
+    const pv = await page.$eval('#info-pv', (node) => node.textContent);
+    assert.match(score, /^\u2212(\d+\.\d\d|M)$/, `score ${score}`);
+    if (score !== '\u2212M') assert.ok(Number(score.slice(1)) > 5, `score ${score}`);
+    // "1… Qd5 2. Kf2 ...": Black's move first, then White's with its number.
+    assert.match(pv, /^1\u2026 [KQ][a-h1-8x+#]+( 2\. K\S+( \S+( 3\. .*)?)?)?$/, `pv ${pv}`);
+    const chess = new Chess('4k3/3q4/8/8/8/8/8/4K3 b - - 0 1');
+    for (const san of pv.split(' ').filter((word) => !/^\d+[.\u2026]$/.test(word))) chess.move(san);
+  },
+);
 
-test('on the clock: the book option and both times go to the engine, and a fallen flag ends the game', { timeout: 40000 }, async () => {
-  await setValue('engine-side', 'b');
-  await setValue('time-mode', 'clock');
-  await setValue('clock-minutes', '0.05');
-  await setValue('clock-increment', '0');
-  const mark = await logMark();
-  await page.click('#book');
-  await page.click('#new-game');
-  await clickSquare('e2');
-  await clickSquare('e4');
-  await page.waitForFunction(() => window.talvik.game.chess.history().length === 2, { timeout: 20000 });
-  const sent = (await logSince(mark)).filter((l) => l.direction === 'out').map((l) => l.text);
-  assert.ok(sent.includes('setoption name OwnBook value true'), 'the book was not switched on');
-  assert.match(sent.find((l) => l.startsWith('go')), /^go wtime \d+ btime \d+ winc 0 binc 0$/);
-  await page.waitForFunction(() => window.talvik.game.result, { timeout: 20000 });
-  assert.match(await page.$eval('#game-result', (node) => node.textContent), /White's flag fell: Black wins/);
-  await page.click('#book');
-  await setValue('time-mode', 'movetime');
-});
+test(
+  'on the clock: the book option and both times go to the engine, and a fallen flag ends the game',
+  { timeout: 40000 },
+  async () => {
+    await setValue('engine-side', 'b');
+    await setValue('time-mode', 'clock');
+    await setValue('clock-minutes', '0.05');
+    await setValue('clock-increment', '0');
+    const mark = await logMark();
+    await page.click('#book');
+    await page.click('#new-game');
+    await clickSquare('e2');
+    await clickSquare('e4');
+    await page.waitForFunction(() => window.talvik.game.chess.history().length === 2, { timeout: 20000 });
+    const sent = (await logSince(mark)).filter((l) => l.direction === 'out').map((l) => l.text);
+    assert.ok(sent.includes('setoption name OwnBook value true'), 'the book was not switched on');
+    assert.match(
+      sent.find((l) => l.startsWith('go')),
+      /^go wtime \d+ btime \d+ winc 0 binc 0$/,
+    );
+    await page.waitForFunction(() => window.talvik.game.result, { timeout: 20000 });
+    assert.match(await page.$eval('#game-result', (node) => node.textContent), /White's flag fell: Black wins/);
+    await page.click('#book');
+    await setValue('time-mode', 'movetime');
+  },
+);
 
-test('analysis started and stopped, also while moving through the game, gives one bestmove for each go', { timeout: 60000 }, async () => {
-  const waitDepth = (depth) => page.waitForFunction((d) => Number(document.getElementById('info-depth').textContent) >= d,
-    { timeout: 30000 }, depth);
-  let mark = await logMark();
-  await page.click('#analyse');
-  await waitDepth(4);
-  await page.click('#stop');
-  await page.waitForFunction(() => !window.talvik.session.busy(), { timeout: 10000 });
-  await new Promise((resolve) => setTimeout(resolve, 300));
-  let lines = await logSince(mark);
-  assert.deepEqual(lines.filter((l) => l.direction === 'out' && l.text.startsWith('go')).map((l) => l.text), ['go infinite']);
-  assert.equal(lines.filter((l) => l.direction === 'in' && l.text.startsWith('bestmove')).length, 1);
+test(
+  'analysis started and stopped, also while moving through the game, gives one bestmove for each go',
+  { timeout: 60000 },
+  async () => {
+    const waitDepth = (depth) =>
+      page.waitForFunction(
+        (d) => Number(document.getElementById('info-depth').textContent) >= d,
+        { timeout: 30000 },
+        depth,
+      );
+    let mark = await logMark();
+    await page.click('#analyse');
+    await waitDepth(4);
+    await page.click('#stop');
+    await page.waitForFunction(() => !window.talvik.session.busy(), { timeout: 10000 });
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    let lines = await logSince(mark);
+    assert.deepEqual(
+      lines.filter((l) => l.direction === 'out' && l.text.startsWith('go')).map((l) => l.text),
+      ['go infinite'],
+    );
+    assert.equal(lines.filter((l) => l.direction === 'in' && l.text.startsWith('bestmove')).length, 1);
 
-  mark = await logMark();
-  await page.click('#analyse');
-  await waitDepth(3);
-  await page.click('#nav-back');
-  await page.click('#nav-back');
-  await waitDepth(3);
-  await page.click('#stop');
-  await page.waitForFunction(() => !window.talvik.session.busy(), { timeout: 10000 });
-  await new Promise((resolve) => setTimeout(resolve, 300));
-  lines = await logSince(mark);
-  const gos = lines.filter((l) => l.direction === 'out' && l.text.startsWith('go'));
-  const bestmoves = lines.filter((l) => l.direction === 'in' && l.text.startsWith('bestmove'));
-  assert.ok(gos.length >= 2, 'moving back did not start a new analysis');
-  assert.equal(bestmoves.length, gos.length);
-  const positions = lines.filter((l) => l.direction === 'out' && l.text.startsWith('position'));
-  const shown = await page.evaluate(() => window.talvik.game.fens[window.talvik.game.view]);
-  const state = await gameState();
-  assert.equal(shown, state.fens[state.fens.length - 3]);
-  assert.equal(positions[positions.length - 1].text, `position fen ${shown}`);
-});
+    mark = await logMark();
+    await page.click('#analyse');
+    await waitDepth(3);
+    await page.click('#nav-back');
+    await page.click('#nav-back');
+    await waitDepth(3);
+    await page.click('#stop');
+    await page.waitForFunction(() => !window.talvik.session.busy(), { timeout: 10000 });
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    lines = await logSince(mark);
+    const gos = lines.filter((l) => l.direction === 'out' && l.text.startsWith('go'));
+    const bestmoves = lines.filter((l) => l.direction === 'in' && l.text.startsWith('bestmove'));
+    assert.ok(gos.length >= 2, 'moving back did not start a new analysis');
+    assert.equal(bestmoves.length, gos.length);
+    const positions = lines.filter((l) => l.direction === 'out' && l.text.startsWith('position'));
+    const shown = await page.evaluate(() => window.talvik.game.fens[window.talvik.game.view]);
+    const state = await gameState();
+    assert.equal(shown, state.fens[state.fens.length - 3]);
+    assert.equal(positions[positions.length - 1].text, `position fen ${shown}`);
+  },
+);
 
-test('when the engine\'s runtime ends, the page says so and starts a fresh engine', { timeout: 60000 }, async () => {
+test("when the engine's runtime ends, the page says so and starts a fresh engine", { timeout: 60000 }, async () => {
   await consoleCommand('setoption name Hash value 0');
-  await page.waitForFunction(() => window.talvik.engineState.restarts === 1 && window.talvik.engineState.ready, { timeout: 45000 });
+  await page.waitForFunction(() => window.talvik.engineState.restarts === 1 && window.talvik.engineState.ready, {
+    timeout: 45000,
+  });
   assert.match(await page.$eval('#fault', (node) => node.textContent), /runtime had ended/);
   const log = await logSince(0);
-  assert.ok(log.some((l) => l.text === 'hash size was too small 0 vs min 1'), "the engine's last words are not in the log");
+  assert.ok(
+    log.some((l) => l.text === 'hash size was too small 0 vs min 1'),
+    "the engine's last words are not in the log",
+  );
 });
 
 // On the fresh engine of the test before: the table and the move-ordering
 // tables live on from search to search, so both engines start from nothing.
-test('go depth 8 from the start position gives the native engine\'s node counts', { timeout: 60000 }, async () => {
+test("go depth 8 from the start position gives the native engine's node counts", { timeout: 60000 }, async () => {
   await newGame('none', 1);
   // What the page has told this engine so far (its options), told the native one too.
   const told = (await logSince(0)).filter((l) => l.direction === 'out').map((l) => l.text);
@@ -455,55 +531,73 @@ test('go depth 8 from the start position gives the native engine\'s node counts'
   const mark = await logMark();
   await consoleCommand('position startpos');
   await consoleCommand('go depth 8');
-  await page.waitForFunction((from) => window.talvik.engineState.log.slice(from).some((l) => l.text.startsWith('bestmove')),
-    { timeout: 45000 }, mark);
+  await page.waitForFunction(
+    (from) => window.talvik.engineState.log.slice(from).some((l) => l.text.startsWith('bestmove')),
+    { timeout: 45000 },
+    mark,
+  );
   const lines = (await logSince(mark)).filter((l) => l.direction === 'in').map((l) => l.text);
   const infos = lines.filter((l) => /^info depth \d+ score/.test(l));
   assert.equal(infos.length, 8);
   assert.deepEqual(searchFingerprint(infos), searchFingerprint(native.infos));
-  assert.equal(lines.find((l) => l.startsWith('bestmove')), native.bestmove);
+  assert.equal(
+    lines.find((l) => l.startsWith('bestmove')),
+    native.bestmove,
+  );
 });
 
-test('without cross-origin isolation the page names the two headers its server must send', { timeout: 30000 }, async () => {
-  const plain = await browser.newPage();
-  watch(plain, 'page without isolation');
-  await plain.goto(`http://127.0.0.1:${plainServer.address().port}/`);
-  await plain.waitForFunction(() => !document.getElementById('fault').hidden, { timeout: 20000 });
-  const text = await plain.$eval('#fault', (node) => node.textContent);
-  assert.match(text, /Cross-Origin-Opener-Policy: same-origin/);
-  assert.match(text, /Cross-Origin-Embedder-Policy: require-corp/);
-  assert.equal(await plain.$eval('#engine-status', (node) => node.dataset.state), 'failed');
-  await plain.close();
-});
+test(
+  'without cross-origin isolation the page names the two headers its server must send',
+  { timeout: 30000 },
+  async () => {
+    const plain = await browser.newPage();
+    watch(plain, 'page without isolation');
+    await plain.goto(`http://127.0.0.1:${plainServer.address().port}/`);
+    await plain.waitForFunction(() => !document.getElementById('fault').hidden, { timeout: 20000 });
+    const text = await plain.$eval('#fault', (node) => node.textContent);
+    assert.match(text, /Cross-Origin-Opener-Policy: same-origin/);
+    assert.match(text, /Cross-Origin-Embedder-Policy: require-corp/);
+    assert.equal(await plain.$eval('#engine-status', (node) => node.dataset.state), 'failed');
+    await plain.close();
+  },
+);
 
-test('an engine that cannot start is said on the page, and not started again and again', { timeout: 30000 }, async () => {
-  const broken = await browser.newPage();
-  // The failed load is this test's own doing: its console is not watched.
-  const uncaught = [];
-  broken.on('pageerror', (error) => uncaught.push(error.message));
-  // The page's folder without the engine's code, served as the real one is: an
-  // aborted request inside the engine's worker is not always reported to it.
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'talvik-no-wasm-'));
-  fs.cpSync(BUILD, folder, { recursive: true, filter: (source) => path.basename(source) !== 'talvik.wasm' });
-  const noEngine = await serve(folder, 0);
-  try {
-    await broken.goto(`http://127.0.0.1:${noEngine.address().port}/`);
-    await broken.waitForFunction(() => document.getElementById('engine-status').dataset.state === 'failed', { timeout: 20000 });
-  } finally {
-    noEngine.close();
-    fs.rmSync(folder, { recursive: true, force: true });
-  }
-  assert.match(await broken.$eval('#fault', (node) => node.textContent), /could not start/);
-  await new Promise((resolve) => setTimeout(resolve, 1000));
-  assert.equal(await broken.evaluate(() => window.talvik.engineState.restarts), 0);
-  assert.deepEqual(uncaught, []);
-  await broken.close();
-});
+test(
+  'an engine that cannot start is said on the page, and not started again and again',
+  { timeout: 30000 },
+  async () => {
+    const broken = await browser.newPage();
+    // The failed load is this test's own doing: its console is not watched.
+    const uncaught = [];
+    broken.on('pageerror', (error) => uncaught.push(error.message));
+    // The page's folder without the engine's code, served as the real one is: an
+    // aborted request inside the engine's worker is not always reported to it.
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'talvik-no-wasm-'));
+    fs.cpSync(BUILD, folder, { recursive: true, filter: (source) => path.basename(source) !== 'talvik.wasm' });
+    const noEngine = await serve(folder, 0);
+    try {
+      await broken.goto(`http://127.0.0.1:${noEngine.address().port}/`);
+      await broken.waitForFunction(() => document.getElementById('engine-status').dataset.state === 'failed', {
+        timeout: 20000,
+      });
+    } finally {
+      noEngine.close();
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+    assert.match(await broken.$eval('#fault', (node) => node.textContent), /could not start/);
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    assert.equal(await broken.evaluate(() => window.talvik.engineState.restarts), 0);
+    assert.deepEqual(uncaught, []);
+    await broken.close();
+  },
+);
 
 test('a page whose scripts cannot load says so instead of standing blank', { timeout: 30000 }, async () => {
   const broken = await browser.newPage();
   await broken.setRequestInterception(true);
-  broken.on('request', (request) => (request.url().endsWith('/lib/chess.js/chess.js') ? request.abort() : request.continue()));
+  broken.on('request', (request) =>
+    request.url().endsWith('/lib/chess.js/chess.js') ? request.abort() : request.continue(),
+  );
   await broken.goto(`http://127.0.0.1:${server.address().port}/`);
   await broken.waitForFunction(() => !document.getElementById('fault').hidden, { timeout: 20000 });
   assert.match(await broken.$eval('#fault', (node) => node.textContent), /could not start its scripts/);

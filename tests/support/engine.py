@@ -1,8 +1,12 @@
-"""The engine driver of the process tests and the cross session: run the
-built engine with lines on standard input (whole, or kept running as a
-Session), read its answers and compare its output and exit status."""
+"""The engine driver of the Python tests and benches: run the built engine
+(or any engine command) with lines on standard input (whole, or kept running
+as a Session), read its answers and compare its output and exit status.
+
+CTest puts this folder on PYTHONPATH; by hand, from the repository root:
+    PYTHONPATH=tests/support python3 tests/process/test_options.py build/talvik"""
 import os
 import re
+import resource
 import select
 import subprocess
 import sys
@@ -14,16 +18,28 @@ SANITIZED = os.environ.get("TALVIK_SANITIZED", "0") == "1"
 _failures = []
 
 
-def run(lines, args=(), timeout=120, raw=None):
-    """Runs the engine with the given input lines (or raw bytes) and returns
-    (stdout text, exit status). Start-up lines are included in stdout."""
+def run(lines, args=(), timeout=120, raw=None, command=None):
+    """Runs the engine (the tested build with args, or any command) with the
+    given input lines (or raw bytes) and returns (stdout text, exit status).
+    Start-up lines are included in stdout."""
+    out, code, _ = timed_run(lines, args, timeout, raw, command)
+    return out, code
+
+
+def timed_run(lines, args=(), timeout=120, raw=None, command=None):
+    """Like run(), and the processor time (user and system, of the engine and
+    the processes it waited for) as a third value, in seconds."""
     data = raw if raw is not None else "".join(l + "\n" for l in lines).encode()
-    proc = subprocess.run([ENGINE, *args], input=data, stdout=subprocess.PIPE,
+    # The usage of the children reaped so far grows by this one's alone.
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    proc = subprocess.run(list(command) if command else [ENGINE, *args], input=data, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, timeout=timeout)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
     err = proc.stderr.decode(errors="replace")
     if "Sanitizer" in err or "runtime error" in err:
         fail("sanitizer report:\n" + err)
-    return proc.stdout.decode(errors="replace"), proc.returncode
+    seconds = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return proc.stdout.decode(errors="replace"), proc.returncode, seconds
 
 
 def startup_lines():
@@ -97,13 +113,21 @@ class Session:
     line it matched. sync() returns what came since the previous sync.
 
     The engine is the tested build with args, or any command (an emulator
-    in front of a cross build, say); line_end ends every line sent."""
+    in front of a cross build, say); line_end ends every line sent. With
+    stack_bytes the engine starts with that stack limit (the C library takes
+    a new thread's stack size from it); env_extra adds to its environment."""
 
     wait = 120 if SANITIZED else 30  # default seconds for expect()
 
-    def __init__(self, *setup, args=(), command=None, line_end=b"\n"):
+    def __init__(self, *setup, args=(), command=None, line_end=b"\n", stack_bytes=None, env_extra=None):
+        def limit_stack():
+            hard = resource.getrlimit(resource.RLIMIT_STACK)[1]
+            resource.setrlimit(resource.RLIMIT_STACK, (stack_bytes, hard))
+
         self.proc = subprocess.Popen(list(command) if command else [ENGINE, *args], stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     preexec_fn=limit_stack if stack_bytes else None,
+                                     env=dict(os.environ, **env_extra) if env_extra else None)
         os.set_blocking(self.proc.stdout.fileno(), False)
         self.line_end = line_end
         self.output = bytearray()  # every byte read from standard output
@@ -115,6 +139,17 @@ class Session:
         self.synced = 0
         for line in setup:
             self.send(line)
+
+    def mapped_bytes(self):
+        """The engine's address space now (its VmSize)."""
+        with open(f"/proc/{self.proc.pid}/status") as status:
+            return next(int(line.split()[1]) * 1024 for line in status if line.startswith("VmSize:"))
+
+    def limit_address_space(self, limit):
+        """Limits the running engine's address space to limit bytes: what it
+        maps from now on must fit."""
+        hard = resource.prlimit(self.proc.pid, resource.RLIMIT_AS)[1]
+        resource.prlimit(self.proc.pid, resource.RLIMIT_AS, (limit, hard))
 
     def send(self, line):
         self.proc.stdin.write(line.encode() + self.line_end)
