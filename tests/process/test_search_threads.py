@@ -5,11 +5,12 @@ import re
 import time
 
 from engine import SANITIZED, Session, bestmoves, check, check_eq, finish, run_body
+from positions import MATE_IN_ONE_FEN, MIDDLE_GAME_FEN
 
 WAIT = 120 if SANITIZED else 30
-MIDDLE_GAME = "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"
+MIDDLE_GAME = "position fen " + MIDDLE_GAME_FEN
 # Ra8 mates at once: the iterations end by themselves after the first one.
-MATE_IN_ONE = "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"
+MATE_IN_ONE = "position fen " + MATE_IN_ONE_FEN
 
 
 class Engine(Session):
