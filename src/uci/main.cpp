@@ -47,7 +47,9 @@ void print_usage() {
 }
 
 void release_all() {
-    // No search or timer may outlive the tables it reads.
+    // No search or timer may outlive the tables it reads. An ageing pass
+    // under way is cut short: its table is about to go.
+    transpositions_quit();
     search_stop_and_wait();
     timers_cancel_all();
     delete curr_board;
