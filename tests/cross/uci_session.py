@@ -16,7 +16,7 @@ import os
 import re
 import sys
 
-from engine import Session, bestmoves, failed
+from engine import Session, failed
 
 KIWI = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"
 CARNAGE = "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"

@@ -3,7 +3,7 @@ GUI would send them: exact report and table text, refusals, fatal move
 texts."""
 import re
 
-from engine import check, check_eq, finish, run, run_body
+from engine import check, check_eq, finish, run_body
 
 START_REPORT = (
     "|topic           |white mg / eg      |black mg / eg      |diff mg  / eg       |\n"
