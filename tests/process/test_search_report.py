@@ -54,8 +54,11 @@ def formats():
     # A root without moves: every iteration reports "none", nodes 1.
     for position, score in ((MATED, "-10000"), (STALEMATE, "0")):
         lines, _ = searched(position, "go depth 3")
-        check_eq(position + ": reports", [(r.group(1), r.group(2), r.group(3), r.group(5)) for r in reports(lines) if r],
-                 [(str(d), score, "1", "none") for d in (1, 2, 3)])
+        check_eq(
+            position + ": reports",
+            [(r.group(1), r.group(2), r.group(3), r.group(5)) for r in reports(lines) if r],
+            [(str(d), score, "1", "none") for d in (1, 2, 3)],
+        )
         check_eq(position + ": bestmove", lines[-1], "bestmove none")
 
     # Depth 0 searches nothing; 200 is capped at 128; 300 reads as 44 (8 bits).
@@ -82,18 +85,27 @@ def currmove_lines():
     i, d = big
     before = [l for l in lines[:i] if " currmove " in l]
     check_eq("currmove: none before the big iteration", before, [])
-    after = [l for l in lines[i + 1:] if " currmove " in l]
+    after = [l for l in lines[i + 1 :] if " currmove " in l]
     if d < 13:
-        numbers = [int(re.fullmatch(rf"info depth {d + 1} currmove [a-h][1-8][a-h][1-8] currmovenumber (\d+)", l).group(1))
-                   if re.fullmatch(rf"info depth {d + 1} currmove \S+ currmovenumber \d+", l) else -1
-                   for l in after if l.startswith(f"info depth {d + 1} ")]
+        numbers = [
+            int(re.fullmatch(rf"info depth {d + 1} currmove [a-h][1-8][a-h][1-8] currmovenumber (\d+)", l).group(1))
+            if re.fullmatch(rf"info depth {d + 1} currmove \S+ currmovenumber \d+", l)
+            else -1
+            for l in after
+            if l.startswith(f"info depth {d + 1} ")
+        ]
         check_eq("currmove: moves 2 to 20 of the next iteration", numbers, list(range(2, 21)))
 
 
 def determinism():
-    script = ("position startpos", "go depth 7",
-              "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", "go depth 6",
-              "position startpos moves e2e4 e7e5 g1f3", "go depth 6")
+    script = (
+        "position startpos",
+        "go depth 7",
+        "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+        "go depth 6",
+        "position startpos moves e2e4 e7e5 g1f3",
+        "go depth 6",
+    )
     runs = []
     for _ in range(2):
         lines, code = searched(*script)
