@@ -32,8 +32,9 @@ def run_limited(go):
     engine.send("tt status")
     engine.sync("before the limit", timeout=60)
     engine.limit_address_space(engine.mapped_bytes() + MARGIN)
-    engine.send(go)
-    engine.send("isready")
+    # One write: the engine may end as soon as it has read "go", and a second
+    # write would meet a closed pipe.
+    engine.send(f"{go}\nisready")
     code = engine.close(timeout=60)
     return engine.lines, code, engine.stderr
 
