@@ -23,8 +23,6 @@ using transpositions::size;
 
 namespace {
 constexpr int32_t ENTRIES_PER_MIB = 65536;
-constexpr int32_t HASH_MIB_MAX = 32766;
-constexpr int32_t HASH_MIB_MIN = 1;
 // A key lives in its natural slot or one of the 15 after it (the window),
 // or else in the overflow slot right behind the window.
 constexpr int32_t WINDOW = 16;
@@ -117,7 +115,7 @@ bool transpositions_set_hash_size(int64_t mib, uint64_t address_space) {
     const int32_t value = static_cast<int32_t>(mib);
     const unsigned long shown = static_cast<uint32_t>(value);
     require(value <= HASH_MIB_MAX, "hash size was too big %lu vs max %d\n", shown, HASH_MIB_MAX);
-    require(value > 0, "hash size was too small %lu vs min %d\n", shown, HASH_MIB_MIN);
+    require(value >= HASH_MIB_MIN, "hash size was too small %lu vs min %d\n", shown, HASH_MIB_MIN);
 
     // A size that the address space cannot hold would wrap in size_t to a
     // smaller block than the slots the table goes on to index.

@@ -27,7 +27,11 @@ extern int32_t put_counter;        // stores since the last ageing pass or clear
 extern int32_t put_collisions;     // of those, stores that missed their natural slot
 }  // namespace transpositions
 
+// The Hash option in MiB: the table's size at load and the limits that
+// transpositions_set_hash_size accepts.
 inline constexpr long TT_DEFAULT_MIB = 128;
+inline constexpr int32_t HASH_MIB_MIN = 1;
+inline constexpr int32_t HASH_MIB_MAX = 32766;
 
 // Allocates the default table at start-up (zeroed by the allocator); false
 // when it cannot. Its memory is committed on a helper thread meanwhile.
@@ -41,7 +45,8 @@ void transpositions_free();
 // an address space whose largest size is address_space (a 32-bit target's
 // size_t cannot hold a table of 4096 MiB or more).
 uint64_t transpositions_table_bytes(int32_t mib, uint64_t address_space = SIZE_MAX);
-// Range-checked resize for the Hash option (fatal outside 1 .. 32766). False,
+// Range-checked resize for the Hash option (fatal outside HASH_MIB_MIN ..
+// HASH_MIB_MAX). False,
 // with the old table kept as it was, when the new table cannot be had: its
 // size does not fit address_space or the system refuses the memory. The new
 // table's memory is committed before it returns.

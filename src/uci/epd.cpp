@@ -105,6 +105,9 @@ bool read_line(std::ifstream& file, std::string& line) {
 Score run_file(const char* name, int64_t ms) {
     std::printf("file %s : ", name);
     std::fflush(stdout);
+    // Until its totals, the file's line is open: a failing step (the file, a
+    // position, its move) ends it before the message.
+    require_set_output_line_open(true);
     std::ifstream file(name, std::ios::binary);
     require(file.is_open(), "file %s not found\n", name);
 
@@ -123,6 +126,7 @@ Score run_file(const char* name, int64_t ms) {
     require(!file.bad(), "file %s not found\n", name);
     std::printf(" = %ld / %ld\n", static_cast<long>(score.correct), static_cast<long>(score.lines));
     std::fflush(stdout);
+    require_set_output_line_open(false);
     return score;
 }
 

@@ -35,7 +35,11 @@ build="$root/build-$target-test"
 bash tools/need_packages.sh "${tools[@]}" /usr/src/googletest=googletest python3=python3
 [ -x "$native" ] || { echo "no native engine at $native" >&2; exit 1; }
 
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+# CMake reads the toolchain file only when it first configures the build
+# directory: it is passed then alone (given again, it would go unused).
+toolchain_option=()
+[ -f "$build/CMakeCache.txt" ] || toolchain_option=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
+cmake -S . -B "$build" "${toolchain_option[@]}" -DCMAKE_BUILD_TYPE=Release \
   -DTALVIK_BUILD_TESTS=ON -DTALVIK_WERROR=ON -DTALVIK_NATIVE_ENGINE="$native"
 cmake --build "$build" -j "$jobs"
 

@@ -87,10 +87,10 @@ def test_every_suite_move_reads():
 
 def test_argument_errors():
     body, code = epd(50, 1)
-    check_eq("too few arguments", (body, code), ("illegal argument", 1))
+    check_eq("too few arguments", (body, code), ("illegal argument\n", 1))
     for rounds in (0, -1):
         body, code = epd(50, rounds, SHORT)
-        check_eq(f"rounds {rounds}", (body, code), (f"ms = 50\nrounds = {rounds}\nillegal argument", 1))
+        check_eq(f"rounds {rounds}", (body, code), (f"ms = 50\nrounds = {rounds}\nillegal argument\n", 1))
 
 
 def test_missing_or_unreadable_file():
@@ -102,12 +102,12 @@ def test_missing_or_unreadable_file():
             check_eq(
                 f"{kind} file",
                 (body, code),
-                (f"ms = 50\nrounds = 1\nstarting round 1 ...\nfile {name} : file {name} not found\n", 1),
+                (f"ms = 50\nrounds = 1\nstarting round 1 ...\nfile {name} : \nfile {name} not found\n", 1),
             )
             # As a second file it ends the run after the first file's report.
             body, code = epd(50, 1, TIMING, name)
             head = "ms = 50\nrounds = 1\nstarting round 1 ...\n"
-            tail = f"file {name} : file {name} not found\n"
+            tail = f"file {name} : \nfile {name} not found\n"
             m = re.fullmatch(re.escape(head + f"file {TIMING} : ") + r"1[01][01] = [0-3] / 3\n" + re.escape(tail), body)
             check(f"{kind} second file", m and code == 1, f"status {code}:\n{body}")
 
@@ -119,11 +119,11 @@ FATAL_CASES = [
     ("8/8/8/8/8/8/8/8 w bm e4;", "FEN was not comprised of at least 4 parts\n"),
     ("rnbqkbnr/8 w - - bm e4;", "FEN board was not comprised of 8 ranks: 'rnbqkbnr'\n"),
     ("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - bm e4;", "FEN unknown symbol: x\n"),
-    (START + " bm Nbd2xx+!;", "san parse error: move string was too long (1)"),
+    (START + " bm Nbd2xx+!;", "san parse error: move string was too long (1)\n"),
     (START + ' bm e2e4e5; id "five coordinates";', "san parse error (2) \n"),
     (START + " bm e5;", "san parse error (4)\n"),
     (START + " bm Nd4;", "san parse error (5)\n"),
-    (START + " bm N3f;", "illegal uci square: 3f"),
+    (START + " bm N3f;", "illegal uci square: 3f\n"),
 ]
 
 
@@ -135,12 +135,12 @@ def test_fatal_lines():
             with open(path, "w") as f:
                 f.write(line + "\n" + START + " bm e4;\n")
             body, code = epd(50, 1, path)
-            check_eq(f"fatal line {line!r}", (body, code), (head + message, 1))
+            check_eq(f"fatal line {line!r}", (body, code), (head + "\n" + message, 1))
         # The digits printed before the failing line stay on the output.
         with open(path, "w") as f:
             f.write(MATE + "\n" + START + " bm Nd4;\n")
         body, code = epd(50, 1, path)
-        check_eq("digits before a fatal line", (body, code), (head + "1san parse error (5)\n", 1))
+        check_eq("digits before a fatal line", (body, code), (head + "1\nsan parse error (5)\n", 1))
 
 
 def test_each_position_gets_its_time():

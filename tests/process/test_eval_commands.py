@@ -121,9 +121,9 @@ check_eq("two arguments print nothing", out, "")
 
 # Malformed move texts end the engine through the move reader.
 for text, message in [
-    ("i2e4", "illegal uci square: i2e4"),
-    ("e2e9", "illegal uci square: e9"),
-    ("e2e", "illegal uci move: e2e"),
+    ("i2e4", "illegal uci square: i2e4\n"),
+    ("e2e9", "illegal uci square: e9\n"),
+    ("e2e", "illegal uci move: e2e\n"),
 ]:
     out, code = run_body([f"eval {text}", "eval"])
     check_eq(f"fatal {text}", out, message)

@@ -251,6 +251,7 @@ def test_position():
 
 
 # Every fatal input: the lines, the whole output after the start-up lines.
+# Each message ends its line, whether or not its text has a line end.
 # The line after it ("isready") shows that nothing more is read.
 LONE = "4k3/8/8/8/8/8/8/4K3"
 NOT_SUPPORTED = "FEN position not supported: "
@@ -270,8 +271,8 @@ FATAL = [
     (["position fen 4k3/8/8/8/8/8/8/4K2X w - -"], "FEN unknown symbol: X\n"),
     (["position fen " + LONE + " x - -"], "FEN unknown symbol: x\n"),
     (["position fen " + LONE + " w KX -"], "FEN unknown symbol(s): KX\n"),
-    (["position fen " + LONE + " w - e"], "illegal uci square: e"),
-    (["pf " + LONE + " w - i3"], "illegal uci square: i3"),
+    (["position fen " + LONE + " w - e"], "illegal uci square: e\n"),
+    (["pf " + LONE + " w - i3"], "illegal uci square: i3\n"),
     (["position fen 8/8/8/8/8/8/8/8 w - -"], NOT_SUPPORTED + "each side needs exactly one king\n"),
     (["position fen 4k3/8/8/8/8/8/8/4K2P w - -"], NOT_SUPPORTED + "pawn on the first or last rank\n"),
     (["position fen 4k3/8/8/8/2N5/8/PPPPPPPP/RNBQKBNR w - -"], NOT_SUPPORTED + "more than 16 pieces of one colour\n"),
@@ -279,13 +280,14 @@ FATAL = [
     (["position fen 4k3/8/8/8/8/8/PPPPPPPP/QQ2K3 w - -"], NOT_SUPPORTED + "more promoted pieces than missing pawns\n"),
     (["pf 4k3/8/8/8/8/8/8/4RK2 w - -"], NOT_SUPPORTED + "the side not to move is in check\n"),
     # Move text, through "position ... moves" and "do".
-    (["position startpos moves e2e4 e7e"], "illegal uci move: e7e"),
-    (["do e2e"], "illegal uci move: e2e"),
-    (["do i2e4"], "illegal uci square: i2e4"),
-    (["position startpos moves e2e9"], "illegal uci square: e9"),
+    (["position startpos moves e2"], "illegal uci move: e2\n"),
+    (["position startpos moves e2e4 e7e"], "illegal uci move: e7e\n"),
+    (["do e2e"], "illegal uci move: e2e\n"),
+    (["do i2e4"], "illegal uci square: i2e4\n"),
+    (["position startpos moves e2e9"], "illegal uci square: e9\n"),
     # The code 0 is refused first, as no move at all.
-    (["do a1a1"], "invalid move"),
-    (["position startpos moves e2e4 a1a1"], "invalid move"),
+    (["do a1a1"], "invalid move\n"),
+    (["position startpos moves e2e4 a1a1"], "invalid move\n"),
     # Moves that are not legal in the position.
     (["do e2e5"], "illegal move e2e5\n"),
     (["position startpos moves e2e4 e2e4"], "illegal move e2e4\n"),

@@ -35,7 +35,7 @@ ThreadSanitizer too, with the deadlines stretched.
   go depth / go movetime (no number), go    a depth-3 search and one legal bestmove
   wtime -50, wtime 0, overflowing clocks
   go movetime 0, movestogo 0                one legal bestmove, quickly
-  do after go depth 0                       "invalid move", exit status 1
+  do after go depth 0                       "invalid move\n", exit status 1
   do after the position was replaced        no out-of-range play: refused, or the
                                             position is left as it was
 """
@@ -584,7 +584,7 @@ def odd_go_arguments():
 def pending_move_misuse():
     # A search that found no move leaves 0 pending: "do" refuses it.
     out, code = run_body([START, "go depth 0", "do", "isready"])
-    check_eq("do after go depth 0: output", out, "bestmove none\ninvalid move")
+    check_eq("do after go depth 0: output", out, "bestmove none\ninvalid move\n")
     check_eq("do after go depth 0: exit status", code, 1)
 
     # The pending move belongs to the position its search started from.

@@ -32,9 +32,8 @@ def run_limited(go):
     engine.send("tt status")
     engine.sync("before the limit", timeout=60)
     engine.limit_address_space(engine.mapped_bytes() + MARGIN)
-    # One write: the engine may end as soon as it has read "go", and a second
-    # write would meet a closed pipe.
-    engine.send(f"{go}\nisready")
+    engine.send(go)
+    engine.send("isready")
     code = engine.close(timeout=60)
     return engine.lines, code, engine.stderr
 

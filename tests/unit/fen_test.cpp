@@ -168,9 +168,9 @@ const FatalCase FATAL_CASES[] = {
     {{"4k3/8/8/8/8/8/8/4K3", "x", "-", "-"}, "FEN unknown symbol: x\n"},
     {{"4k3/8/8/8/8/8/8/4K3", "W", "-", "-"}, "FEN unknown symbol: W\n"},
     {{"r3k2r/8/8/8/8/8/8/R3K2R", "w", "KX", "-"}, "FEN unknown symbol(s): KX\n"},
-    {{"4k3/8/8/8/8/8/8/4K3", "w", "-", "e"}, "illegal uci square: e"},
-    {{"4k3/8/8/8/8/8/8/4K3", "w", "-", "i3"}, "illegal uci square: i3"},
-    {{"4k3/8/8/8/8/8/8/4K3", "w", "-", "e9"}, "illegal uci square: e9"},
+    {{"4k3/8/8/8/8/8/8/4K3", "w", "-", "e"}, "illegal uci square: e\n"},
+    {{"4k3/8/8/8/8/8/8/4K3", "w", "-", "i3"}, "illegal uci square: i3\n"},
+    {{"4k3/8/8/8/8/8/8/4K3", "w", "-", "e9"}, "illegal uci square: e9\n"},
     // Positions the engine cannot play.
     {{"8/8/8/8/8/8/8/8", "w", "-", "-"}, "FEN position not supported: each side needs exactly one king\n"},
     {{"4k3/8/8/8/8/8/8/3KK3", "w", "-", "-"}, "FEN position not supported: each side needs exactly one king\n"},

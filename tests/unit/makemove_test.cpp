@@ -273,7 +273,7 @@ TEST_F(MakemoveTest, HalfmoveClock) {
 
 TEST_F(MakemoveTest, NoMoveIsRefused) {
     Board b = parsing_from_fen(START_FEN);
-    EXPECT_FATAL_EXIT(makemove_makef(&b, 0), ::testing::Eq(std::string("invalid move")));
+    EXPECT_FATAL_EXIT(makemove_makef(&b, 0), ::testing::Eq(std::string("invalid move\n")));
 }
 
 }  // namespace

@@ -52,13 +52,13 @@ struct FatalCase {
 
 // clang-format off
 const FatalCase FATAL_CASES[] = {
-    {"e2e", "illegal uci move: e2e"},
-    {"", "illegal uci move: "},
-    {"i2e4", "illegal uci square: i2e4"},
-    {"e0e4", "illegal uci square: e0e4"},
-    {"E2e4", "illegal uci square: E2e4"},
-    {"e2e9", "illegal uci square: e9"},
-    {"e2i4q", "illegal uci square: i4q"},
+    {"e2e", "illegal uci move: e2e\n"},
+    {"", "illegal uci move: \n"},
+    {"i2e4", "illegal uci square: i2e4\n"},
+    {"e0e4", "illegal uci square: e0e4\n"},
+    {"E2e4", "illegal uci square: E2e4\n"},
+    {"e2e9", "illegal uci square: e9\n"},
+    {"e2i4q", "illegal uci square: i4q\n"},
 };
 // clang-format on
 

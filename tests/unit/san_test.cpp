@@ -121,8 +121,8 @@ struct SanErrorCase {
 
 const SanErrorCase ERROR_CASES[] = {
     // Eight characters or more.
-    {TWO_KNIGHTS, "Nbd2xx+!", "san parse error: move string was too long (1)"},
-    {EN_PASSANT, "exd6e.p.", "san parse error: move string was too long (1)"},
+    {TWO_KNIGHTS, "Nbd2xx+!", "san parse error: move string was too long (1)\n"},
+    {EN_PASSANT, "exd6e.p.", "san parse error: move string was too long (1)\n"},
     // More than four coordinate characters.
     {START_FEN, "e2e4e5", "san parse error (2) \n"},
     {START_FEN, "Na1b2c3", "san parse error (2) \n"},
@@ -145,13 +145,13 @@ const SanErrorCase ERROR_CASES[] = {
     {PROMOTION, "e8=", "san parse error (5)\n"},
     {PROMOTION, "e8Q", "san parse error (5)\n"},
     // Coordinates that are no square, shown from the bad square on.
-    {START_FEN, "N1g1f", "illegal uci square: 1g1f"},
-    {START_FEN, "Ng13f", "illegal uci square: 3f"},
-    {START_FEN, "Ne3f", "illegal uci square: 3f"},
-    {START_FEN, "N3f", "illegal uci square: 3f"},
-    {START_FEN, "Nf", "illegal uci square: f"},
-    {START_FEN, "+", "illegal uci square: "},
-    {START_FEN, "O-", "illegal uci square: "},
+    {START_FEN, "N1g1f", "illegal uci square: 1g1f\n"},
+    {START_FEN, "Ng13f", "illegal uci square: 3f\n"},
+    {START_FEN, "Ne3f", "illegal uci square: 3f\n"},
+    {START_FEN, "N3f", "illegal uci square: 3f\n"},
+    {START_FEN, "Nf", "illegal uci square: f\n"},
+    {START_FEN, "+", "illegal uci square: \n"},
+    {START_FEN, "O-", "illegal uci square: \n"},
 };
 
 TEST_F(SanTest, EndsTheRunWithItsMessage) {
