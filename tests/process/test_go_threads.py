@@ -4,6 +4,7 @@ book, pondering. Runs under ThreadSanitizer too."""
 import re
 
 from engine import SANITIZED, Session, bestmoves, check, check_eq, finish, info_depths, legal_moves, run_body
+from positions import MATE_IN_ONE_FEN
 
 START_MOVES = {
     "a2a3",
@@ -29,8 +30,6 @@ START_MOVES = {
 }
 # White's only legal move is Kxb2.
 ONE_MOVE_FEN = "k7/8/8/8/8/8/1r6/K7 w - - 0 1"
-# Ra8 mates: the first iteration ends the search with a mate score.
-MATE_IN_ONE_FEN = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"
 # The book's first moves and Black's replies to them.
 BOOK_REPLIES = {
     "d2d4": {"d7d5", "g8f6"},
