@@ -140,20 +140,20 @@ function goLimits() {
     const now = performance.now();
     const w = Math.max(1, Math.round(clockLeft(clock, 'w', now)));
     const b = Math.max(1, Math.round(clockLeft(clock, 'b', now)));
-    return `wtime ${w} btime ${b} winc ${clock.increment} binc ${clock.increment}`;
+    return { wtime: w, btime: b, winc: clock.increment, binc: clock.increment };
   }
   const seconds = Math.max(0.05, Number($('movetime').value) || 1);
-  return `movetime ${Math.round(seconds * 1000)}`;
+  return { movetime: Math.round(seconds * 1000) };
 }
 
 // A new search: the old figures go, the new ones are shown as they come.
-function startSearch(node, go, onAnswer) {
+function startSearch(node, limits, onAnswer) {
   const generation = ++state.search;
   state.figures = { node, depth: null, cp: null, nodes: null, nps: null, pv: [] };
   view.drawThinking(null, node.fen);
   view.drawArrow(board, null);
   engine
-    .search({ fen: state.game.startFen, moves: nodeUciMoves(node), go }, (figures) => {
+    .search({ fen: state.game.startFen, moves: nodeUciMoves(node), limits }, (figures) => {
       if (generation !== state.search) return;
       state.figures = { node, ...figures };
       view.drawThinking(figures, node.fen);
@@ -196,7 +196,7 @@ function analyse() {
   }
   view.setStatus('thinking', 'Analysing…');
   const node = state.view;
-  startSearch(node, 'infinite', (answer) => {
+  startSearch(node, { infinite: true }, (answer) => {
     if (answer.cp !== null) node.eval = { cp: whiteCp(answer.cp, turnOf(node)), depth: answer.depth };
     view.setStatus('ready', 'Engine ready');
     save();

@@ -10,8 +10,12 @@ modules="$web/node_modules"
 mkdir -p "$out/lib/chess.js" "$out/lib/cm-chessboard/assets/pieces" "$out/model" \
     "$out/lib/cm-chessboard/assets/extensions/markers" "$out/lib/cm-chessboard/assets/extensions/promotion-dialog" \
     "$out/lib/cm-chessboard/assets/extensions/arrows"
-cp "$web"/index.html "$web"/style.css "$web"/app.js "$web"/view.js "$web"/engine_controller.js "$web"/engine.js \
-    "$web"/engine_worker.js "$web"/uci_session.js "$web"/uci_info.js "$web"/eval_graph.js "$out/"
+cp "$web"/index.html "$web"/style.css "$web"/app.js "$web"/view.js "$web"/engine_controller.js "$web"/engine_session.js \
+    "$web"/eval_graph.js "$out/"
+# The engine module beside it, as the package has it; the engine's own
+# files are those of the build folder.
+mkdir -p "$out/js"
+cp "$web"/../js/browser.js "$web"/../js/uci_engine.js "$web"/../js/uci_info.js "$web"/../js/engine_worker.js "$out/js/"
 cp "$web"/model/*.js "$out/model/"
 cp "$web/../LICENSE" "$out/LICENSE"
 cp "$modules/chess.js/dist/esm/chess.js" "$modules/chess.js/dist/esm/chess.js.map" "$modules/chess.js/LICENSE" \

@@ -131,11 +131,31 @@ def infinite_waits_for_stop():
     e.quit("mate depth")
 
 
+def ageing_pass_on_threads():
+    # Hash 64 is large enough for the ageing pass to split over threads: run
+    # by "tt clean" on the command thread, then before a ponder search and
+    # before a clock search on the search thread.
+    e = Engine("setoption name Hash value 64", "setoption name Ponder value true", MIDDLE_GAME, "go depth 5")
+    e.expect("large table: bestmove", is_bestmove)
+    e.send("tt clean")
+    e.send("tt status")
+    e.expect("large table: status after the pass", lambda l: l.startswith("average age = "))
+    e.send("go ponder wtime 60000 btime 60000 winc 1000 binc 1000")
+    e.send("stop")
+    e.expect("ponder pass: bestmove after stop", is_bestmove)
+    # "quit" right behind a clock search cuts its pass short; the process
+    # still ends cleanly, with the search's answer.
+    e.send("go wtime 60000 btime 60000")
+    e.quit("quit during the pass")
+    check_eq("quit during the pass: one bestmove per go", len(bestmoves(e.lines)), 3)
+
+
 def main():
     fixed_time()
     stop_and_restart()
     isready_and_quit_during_search()
     infinite_waits_for_stop()
+    ageing_pass_on_threads()
     finish()
 
 

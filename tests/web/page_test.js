@@ -14,10 +14,12 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const { spawn, execFileSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 const { Chess } = require('chess.js');
 const { serve } = require('../../web/serve.js');
+
+let uci; // the engine module, an ES module
 
 const BUILD = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 const NATIVE = path.resolve(process.argv[3] || path.join(__dirname, '../../build-test/talvik'));
@@ -154,37 +156,25 @@ async function consoleCommand(text) {
   await page.keyboard.press('Enter');
 }
 
-// "info depth D ... nodes N ... pv ..." of one search from the native engine.
-function nativeSearch(commands) {
-  return new Promise((resolve, reject) => {
-    const engine = spawn(NATIVE, [], { stdio: ['pipe', 'pipe', 'inherit'] });
-    let buffer = '';
-    const infos = [];
-    engine.stdout.setEncoding('latin1');
-    engine.stdout.on('data', (chunk) => {
-      buffer += chunk;
-      let end;
-      while ((end = buffer.indexOf('\n')) >= 0) {
-        const line = buffer.slice(0, end);
-        buffer = buffer.slice(end + 1);
-        if (/^info depth \d+ score/.test(line)) infos.push(line);
-        if (line.startsWith('bestmove')) {
-          engine.stdin.end('quit\n');
-          resolve({ infos, bestmove: line });
-        }
-      }
-    });
-    engine.on('error', reject);
-    engine.stdin.write(commands.join('\n') + '\n');
-  });
+// The commands the page sent, given to the native engine through the engine
+// module: the info records and the answer of the search they end with.
+async function nativeSearch(commands) {
+  const engine = await uci.startNativeEngine(NATIVE);
+  for (const text of commands) engine.send(text);
+  const answer = await engine.searching;
+  await engine.quit();
+  return answer;
 }
 
-// depth, nodes and pv of each iteration: the speed is the machine's, not the engine's.
-function searchFingerprint(lines) {
-  return lines.map((line) => line.replace(/ nps \d+/, ''));
+// depth, score, nodes and pv of each iteration: the speed is the machine's, not the engine's.
+function searchFingerprint(infos) {
+  return infos
+    .filter((info) => info.score !== null)
+    .map(({ depth, score, nodes, pv }) => ({ depth, score, nodes, pv }));
 }
 
 before(async () => {
+  uci = await import('../../js/node.js');
   assert.ok(fs.existsSync(path.join(BUILD, 'index.html')), `no page in ${BUILD}: run make web`);
   server = await serve(BUILD, 0);
   // The same files without the isolation headers.
@@ -791,13 +781,12 @@ test("go depth 8 from the start position gives the native engine's node counts",
     mark,
   );
   const lines = (await logSince(mark)).filter((l) => l.direction === 'in').map((l) => l.text);
-  const infos = lines.filter((l) => /^info depth \d+ score/.test(l));
-  assert.equal(infos.length, 8);
+  const infos = lines.map(uci.parseInfo).filter(Boolean);
+  assert.equal(searchFingerprint(infos).length, 8);
   assert.deepEqual(searchFingerprint(infos), searchFingerprint(native.infos));
-  assert.equal(
-    lines.find((l) => l.startsWith('bestmove')),
-    native.bestmove,
-  );
+  const answer = lines.map(uci.parseBestmove).find(Boolean);
+  assert.deepEqual(answer, { bestmove: native.bestmove, ponder: native.ponder });
+  assert.ok(native.bestmove);
 });
 
 test(
