@@ -6,8 +6,28 @@ import re
 from engine import SANITIZED, Session, bestmoves, check, check_eq, finish, info_depths, legal_moves, run_body
 from positions import MATE_IN_ONE_FEN
 
-START_MOVES = {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
-               "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"}
+START_MOVES = {
+    "a2a3",
+    "a2a4",
+    "b2b3",
+    "b2b4",
+    "c2c3",
+    "c2c4",
+    "d2d3",
+    "d2d4",
+    "e2e3",
+    "e2e4",
+    "f2f3",
+    "f2f4",
+    "g2g3",
+    "g2g4",
+    "h2h3",
+    "h2h4",
+    "b1a3",
+    "b1c3",
+    "g1f3",
+    "g1h3",
+}
 # White's only legal move is Kxb2.
 ONE_MOVE_FEN = "k7/8/8/8/8/8/1r6/K7 w - - 0 1"
 # The book's first moves and Black's replies to them.
@@ -195,8 +215,11 @@ def pondering():
     # search already answered by "stop") it prints nothing and starts nothing.
     g = Game(ponder_on, "position startpos")
     g.sync("ponder on")
-    for name, before in (("idle", []), ("after go depth 3", ["go depth 3"]),
-                         ("after go ponder and stop", ["go ponder wtime 5000 btime 5000", "stop"])):
+    for name, before in (
+        ("idle", []),
+        ("after go depth 3", ["go depth 3"]),
+        ("after go ponder and stop", ["go ponder wtime 5000 btime 5000", "stop"]),
+    ):
         for line in before:
             g.send(line)
         if before:
@@ -205,14 +228,15 @@ def pondering():
         g.send("ponderhit")
         g.send("ponderhit")
         g.sync(f"ponderhit {name}")
-        check_eq(f"ponderhit {name}: nothing printed", g.lines[begin:g.mark - 1], [])
+        check_eq(f"ponderhit {name}: nothing printed", g.lines[begin : g.mark - 1], [])
     check_eq("ponderhit with nothing pondered: one bestmove per go", len(bestmoves(g.lines)), 2)
     g.finish_game("ponderhit with nothing pondered")
 
 
 def book():
-    out, code = run_body(["setoption name OwnBook value true", "position startpos",
-                          "go wtime 100000 btime 100000", "isready"])
+    out, code = run_body(
+        ["setoption name OwnBook value true", "position startpos", "go wtime 100000 btime 100000", "isready"]
+    )
     lines = out.splitlines()
     check_eq("book: no search output", [l for l in lines if l.startswith("info")], [])
     m = re.fullmatch(r"bestmove (\S+) ponder (\S+)", lines[0]) if lines else None
@@ -222,8 +246,9 @@ def book():
         check("book: a book reply", m.group(2) in BOOK_REPLIES.get(m.group(1), set()), out)
 
     # The book line ending in a single candidate, with no reply known.
-    out, _ = run_body(["setoption name OwnBook value true",
-                       "position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5", "go", "isready"])
+    out, _ = run_body(
+        ["setoption name OwnBook value true", "position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5", "go", "isready"]
+    )
     check_eq("book: single candidate, no reply", out, "bestmove a7a6\nreadyok\n")
 
     # The position after a book answer is intact: the same report as on a
