@@ -79,11 +79,13 @@ START_MOVES = (
 TIMING = re.compile(r"^total = \d+( \(time = \d+\.\d{3}s mps = \d+\))?$")
 
 HEAD, _ = run([], args=("-v",))
-USAGE = ("usage: talvik                          reads UCI commands on standard input\n"
-         "       talvik -v                       prints the lines above and exits\n"
-         "       talvik --epd ms rounds file...  scores the engine on EPD files, ms per position\n"
-         "       talvik -h | --help              prints this text and exits\n"
-         "The commands, options and answers are described in the manual page talvik(6).\n")
+USAGE = (
+    "usage: talvik                          reads UCI commands on standard input\n"
+    "       talvik -v                       prints the lines above and exits\n"
+    "       talvik --epd ms rounds file...  scores the engine on EPD files, ms per position\n"
+    "       talvik -h | --help              prints this text and exits\n"
+    "The commands, options and answers are described in the manual page talvik(6).\n"
+)
 
 
 def body(lines=None, raw=None, args=()):

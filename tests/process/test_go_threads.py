@@ -85,8 +85,15 @@ def answers_without_clock():
     # No usable clock (or a shape "go" does not take itself): depth 3.
     # "do" waits for the search's move, so the end of input cannot cut it.
     # The engine has no node or mate limit and takes no two limits at once.
-    for go in ("go wtime 15", "go depth abc", "go movetime 200 x y", "go btime 100000", "go nodes 1000000000",
-               "go mate 3", "go depth 8 movetime 100000"):
+    for go in (
+        "go wtime 15",
+        "go depth abc",
+        "go movetime 200 x y",
+        "go btime 100000",
+        "go nodes 1000000000",
+        "go mate 3",
+        "go depth 8 movetime 100000",
+    ):
         out, code = run_body(["position startpos", go, "do"])
         check_eq(f"{go}: depth-3 search", info_depths(out.splitlines()), [1, 2, 3])
         check_eq(f"{go}: bestmoves", len(bestmoves(out.splitlines())), 1)

@@ -137,9 +137,11 @@ def pondering():
     check_eq("ponder, one listed: no bestmove before ponderhit", bestmoves(e.sync("ponder one")), [])
     lines, move = e.answer("ponderhit", "ponder, one listed: ponderhit")
     check_eq("ponder, one listed: played", move, "g1f3")
-    check("ponder, one listed: with the table's ponder move", re.fullmatch(r"bestmove g1f3 ponder \S+",
-                                                                           bestmoves(lines)[-1]) is not None,
-          str(lines[-1:]))
+    check(
+        "ponder, one listed: with the table's ponder move",
+        re.fullmatch(r"bestmove g1f3 ponder \S+", bestmoves(lines)[-1]) is not None,
+        str(lines[-1:]),
+    )
     e.end("ponder")
 
 
