@@ -10,7 +10,7 @@
 # make arm64     - Linux aarch64 engine, as build-arm64/talvik (needs g++-aarch64-linux-gnu)
 # make install   - make build, then the engine as $(DESTDIR)$(PREFIX)/games/talvik and its
 #                  manual page as $(DESTDIR)$(PREFIX)/share/man/man6/talvik.6
-# make uninstall - removes those two files
+# make uninstall - removes the files of the last make install
 # make fuzz      - libFuzzer targets, FUZZ_SECONDS each (default 60)
 # make web       - WebAssembly engine in build-web/: talvik.js, talvik.wasm, talvik.worker.js and the
 #                  node runner build-web/talvik-node (installs Debian's emscripten when missing), and the
@@ -33,14 +33,13 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE ?= cmake
 PREFIX ?= /usr/local
 DESTDIR ?=
-INSTALL ?= install
 
 # The engine that make install copies; make test installs the one of build-test/.
 TALVIK_BINARY ?= build/talvik
 # The x86-64 level of build/ (make build, run, bench, install): host, portable
 # or a -march value such as x86-64-v3. Every other build is portable.
 TALVIK_MARCH ?= host
-VERSION := $(shell sed -n 's/^constexpr const char\* TALVIK_VERSION = "\([0-9.]*\)";$$/\1/p' src/uci/version.h)
+VERSION := $(shell bash tools/version.sh)
 DEB_ARCH = $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
 TEST_OPTIONS = -DTALVIK_BUILD_TESTS=ON -DTALVIK_WERROR=ON -DTALVIK_MARCH=portable
 # What the test builds need, installed by tools/need_packages.sh when missing.
@@ -64,7 +63,8 @@ run: build
 test: test-lint test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 \
 	test-wasm test-page-model test-web test-dist test-deb
 
-# Every tracked JavaScript file through ESLint and Prettier, pinned in tools/lint/.
+# Every tracked JavaScript file through ESLint and Prettier (pinned in tools/lint/), every shell script through
+# shellcheck.
 test-lint:
 	bash tools/lint/lint.sh
 
@@ -135,19 +135,23 @@ test-dist: build-test dist
 test-deb: build-test deb
 	bash tests/release/check_deb.sh dist/talvik_$(VERSION)-1_$(DEB_ARCH).deb build-test/talvik
 
+# CMake reads a toolchain file only when it first configures a build
+# directory: it is passed then alone (given again, it would go unused).
+toolchain = $(if $(wildcard $(1)/CMakeCache.txt),,-DCMAKE_TOOLCHAIN_FILE=$(2))
+
 windows:
-	$(CMAKE) -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF \
+	$(CMAKE) -S . -B build-windows $(call toolchain,build-windows,cmake/mingw-w64.cmake) -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF \
 		-DTALVIK_MARCH=portable
 	$(CMAKE) --build build-windows -j $(JOBS)
 
 arm64:
-	$(CMAKE) -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF
+	$(CMAKE) -S . -B build-arm64 $(call toolchain,build-arm64,cmake/aarch64-linux-gnu.cmake) -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF
 	$(CMAKE) --build build-arm64 -j $(JOBS)
 
 # The engine as WebAssembly (Debian's emscripten and node installed when missing).
 web-engine:
 	$(NEED) emcc=emscripten node=nodejs
-	$(CMAKE) -S . -B build-web -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF
+	$(CMAKE) -S . -B build-web $(call toolchain,build-web,cmake/emscripten.cmake) -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF
 	$(CMAKE) --build build-web -j $(JOBS)
 
 # The page beside the engine (its npm dependencies pinned in web/package-lock.json).
@@ -193,16 +197,21 @@ bench:
 	$(CMAKE) --build build -j $(JOBS) --target talvik talvik_benches
 	@for b in build/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# The copy alone, without a build: make test installs its own engine with it.
+# CMake's install rules of the build folder of TALVIK_BINARY, without a build
+# (make test installs its own engine with it); the files installed are listed
+# in that folder's install_manifest.txt, which make uninstall reads.
+TALVIK_BUILD_DIR = $(patsubst %/,%,$(dir $(TALVIK_BINARY)))
 install-files:
-	$(INSTALL) -d $(DESTDIR)$(PREFIX)/games $(DESTDIR)$(PREFIX)/share/man/man6
-	$(INSTALL) -m 755 $(TALVIK_BINARY) $(DESTDIR)$(PREFIX)/games/talvik
-	$(INSTALL) -m 644 doc/talvik.6 $(DESTDIR)$(PREFIX)/share/man/man6/talvik.6
+	DESTDIR="$(DESTDIR)" $(CMAKE) --install $(TALVIK_BUILD_DIR) --prefix $(PREFIX)
 
 install: build install-files
 
+# Removes under DESTDIR what the last make install of TALVIK_BINARY's build
+# folder installed (its manifest lists the paths under the prefix).
 uninstall:
-	rm -f $(DESTDIR)$(PREFIX)/games/talvik $(DESTDIR)$(PREFIX)/share/man/man6/talvik.6
+	@[ -f $(TALVIK_BUILD_DIR)/install_manifest.txt ] || \
+		{ echo "nothing to uninstall: $(TALVIK_BUILD_DIR)/install_manifest.txt is missing" >&2; exit 1; }
+	sed 's|^|$(DESTDIR)|' $(TALVIK_BUILD_DIR)/install_manifest.txt | xargs -d '\n' rm -f --
 
 clean:
 	rm -rf build build-test build-clang build-asan build-tsan build-windows build-arm64 build-windows-test build-arm64-test \

@@ -2,7 +2,8 @@
 # Builds the Debian package of the committed tree (HEAD) into OUT_DIR, as
 # talvik_VERSION-1_ARCH.deb: binary only, from a copy under build-deb/
 # (dpkg-buildpackage writes into the folder above the sources), with
-# debian/changelog written there from the version in src/uci/version.h.
+# debian/changelog written there from the version in src/uci/version.h; and
+# SHA256SUMS in OUT_DIR, over the package and the archives there.
 #
 #   release/deb.sh OUT_DIR
 #
@@ -12,31 +13,27 @@ set -euo pipefail
 
 out="${1:?usage: release/deb.sh OUT_DIR}"
 root="$(pwd)"
-version="$(sed -n 's/^constexpr const char\* TALVIK_VERSION = "\([0-9.]*\)";$/\1/p' src/uci/version.h)"
-[ -n "$version" ] || { echo "no version in src/uci/version.h" >&2; exit 1; }
+source release/preamble.sh
+version="$release_version"
 # dpkg-buildpackage requires build-essential besides the package's own
 # build dependencies.
 bash tools/need_packages.sh git=git dpkg-buildpackage=dpkg-dev dh=debhelper \
     /usr/share/build-essential/list=build-essential
 
-git rev-parse --verify -q HEAD >/dev/null || { echo "release/deb.sh builds a commit: no git checkout here" >&2; exit 1; }
-if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
-    echo "note: the package is built from the last commit, without the changes not committed"
-fi
-commit_time="$(git log -1 --format=%ct HEAD)"
+release_check_commit "the package is"
 maintainer="$(sed -n 's/^Maintainer: //p' debian/control)"
 
 work="$root/build-deb"
 source_dir="$work/talvik-$version"
 rm -rf "$work"
-mkdir -p "$source_dir" "$out"
-git archive --format=tar HEAD | tar -x -C "$source_dir"
+mkdir -p "$out"
+release_source "$source_dir"
 cat >"$source_dir/debian/changelog" <<CHANGELOG
 talvik ($version-1) unstable; urgency=medium
 
   * Talvik $version.
 
- -- $maintainer  $(LC_ALL=C date -u -R -d "@$commit_time")
+ -- $maintainer  $(LC_ALL=C date -u -R -d "@$(release_commit_time)")
 CHANGELOG
 
 echo "building the Debian package of talvik $version (log: $work/build.log)"
@@ -47,4 +44,5 @@ if ! (cd "$source_dir" && dpkg-buildpackage -b -us -uc >"$work/build.log" 2>&1);
 fi
 package="talvik_$version-1_$(dpkg --print-architecture).deb"
 cp "$work/$package" "$out/"
-echo "$out/$package"
+release_checksums "$out"
+echo "$out/$package (in $out/SHA256SUMS)"

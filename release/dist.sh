@@ -2,7 +2,8 @@
 # Builds the release archives from the committed tree (HEAD) into OUT_DIR:
 # one per target, each holding the folder talvik-VERSION-TARGET/ with the
 # stripped, statically linked engine, LICENSE, README.md and the manual page
-# (on Windows also as text), and SHA256SUMS over the archives built.
+# (installed by CMake's rules in their flat layout; on Windows the page also
+# as text), and SHA256SUMS over the release files in OUT_DIR.
 #
 #   release/dist.sh OUT_DIR [TARGET ...]
 #
@@ -21,40 +22,38 @@ all_targets=(linux-x86-64 linux-x86-64-v3 windows-x86-64 windows-x86-64-v3 linux
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 root="$(pwd)"
 jobs="${JOBS:-2}"
-version="$(sed -n 's/^constexpr const char\* TALVIK_VERSION = "\([0-9.]*\)";$/\1/p' src/uci/version.h)"
-[ -n "$version" ] || { echo "no version in src/uci/version.h" >&2; exit 1; }
+source release/preamble.sh
+version="$release_version"
 
 needs=(git=git zip=zip groff=groff-base)
 for target in "${targets[@]}"; do
     case "$target" in
         linux-x86-64 | linux-x86-64-v3) ;;
         windows-x86-64 | windows-x86-64-v3) needs+=(x86_64-w64-mingw32-g++-posix=g++-mingw-w64-x86-64) ;;
-        linux-aarch64) needs+=(aarch64-linux-gnu-g++=g++-aarch64-linux-gnu) ;;
+        linux-aarch64) needs+=("aarch64-linux-gnu-g++=g++-aarch64-linux-gnu") ;;
         *) echo "unknown target $target" >&2; exit 2 ;;
     esac
 done
 bash tools/need_packages.sh "${needs[@]}"
 
-git rev-parse --verify -q HEAD >/dev/null || { echo "release/dist.sh builds a commit: no git checkout here" >&2; exit 1; }
-if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
-    echo "note: the archives are built from the last commit, without the changes not committed"
-fi
-export SOURCE_DATE_EPOCH="$(git log -1 --format=%ct HEAD)"
+release_check_commit "the archives are"
+SOURCE_DATE_EPOCH="$(release_commit_time)"
+export SOURCE_DATE_EPOCH
 export TZ=UTC LC_ALL=C
 umask 022
 
 work="$root/build-dist"
 source_dir="$work/talvik-$version"
 rm -rf "$source_dir" "$work/stage"
-mkdir -p "$source_dir" "$work/stage" "$out"
-git archive --format=tar HEAD | tar -x -C "$source_dir"
+mkdir -p "$work/stage" "$out"
+release_source "$source_dir"
 out="$(cd "$out" && pwd)"
 
 # The options of one target's build (into the array "options"): toolchain,
-# level, and a static, stripped link.
+# level, a static, stripped link, and the archive's flat folder to install in.
 set_options() {
     local target="$1" link="-static -s"
-    options=(-DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF -DTALVIK_MARCH=portable)
+    options=(-DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF -DTALVIK_MARCH=portable -DTALVIK_INSTALL_LAYOUT=flat)
     case "$target" in
         windows-*)
             options+=(-DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64.cmake")
@@ -77,12 +76,12 @@ pack_tar() {
         -C "$work/stage" -cf - "$folder" | gzip -9n >"$archive"
 }
 pack_zip() {
-    local folder="$1" archive="$2" members
+    local folder="$1" archive="$2" members=()
     find "$work/stage/$folder" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-    members="$(cd "$work/stage" && find "$folder" -mindepth 1 -type f | sort)"
+    mapfile -t members < <(cd "$work/stage" && find "$folder" -mindepth 1 -type f | sort)
     rm -f "$archive"
     # -X: no extra fields (owners, extended times); the folder entry first.
-    (cd "$work/stage" && zip -X -q "$archive" "$folder/" $members)
+    (cd "$work/stage" && zip -X -q "$archive" "$folder/" "${members[@]}")
 }
 
 archives=()
@@ -96,15 +95,11 @@ for target in "${targets[@]}"; do
     cmake -S "$source_dir" -B "$build" "${options[@]}" >"$work/$target.log"
     cmake --build "$build" -j "$jobs" --target talvik >>"$work/$target.log"
 
-    mkdir -p "$folder"
-    binary=talvik
-    [[ "$target" == windows-* ]] && binary=talvik.exe
-    install -m 755 "$build/$binary" "$folder/$binary"
-    install -m 644 "$source_dir/LICENSE" "$source_dir/README.md" "$source_dir/doc/talvik.6" "$folder/"
+    cmake --install "$build" --prefix "$folder" >>"$work/$target.log"
     if [[ "$target" == windows-* ]]; then
-        # Windows has no man: the page as plain text (no overstriking), with
-        # CR LF line ends.
-        groff -man -Tutf8 -P-cbou "$source_dir/doc/talvik.6" | sed 's/$/\r/' >"$folder/talvik.txt"
+        # Windows has no man: the page as plain ASCII text (no overstriking),
+        # with CR LF line ends.
+        groff -man -Tascii -P-cbou "$source_dir/doc/talvik.6" | sed 's/$/\r/' >"$folder/talvik.txt"
         chmod 644 "$folder/talvik.txt"
         archive="$name.zip"
         pack_zip "$name" "$out/$archive"
@@ -115,13 +110,7 @@ for target in "${targets[@]}"; do
     archives+=("$archive")
 done
 
-# Checksums over the archives in the folder, this run's and any earlier's.
-summed=()
-for target in "${all_targets[@]}"; do
-    for archive in "talvik-$version-$target.tar.gz" "talvik-$version-$target.zip"; do
-        [ -f "$out/$archive" ] && summed+=("$archive")
-    done
-done
-(cd "$out" && sha256sum -- "${summed[@]}" >SHA256SUMS)
+# Checksums over the release files in the folder, this run's and any earlier's.
+release_checksums "$out"
 echo "in $out:"
 (cd "$out" && ls -l "${archives[@]}" SHA256SUMS)

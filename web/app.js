@@ -1,71 +1,65 @@
 // The page: a game against Talvik (or between two people, or Talvik against
-// itself) on a board that takes moves by dragging or clicking, the engine's
-// thinking as it comes, analysis of any position of the game, an evaluation
-// graph, the game's end, its PGN, and every fault said on the page.
-import { Chess, DEFAULT_POSITION, validateFen } from './lib/chess.js/chess.js';
-import { Chessboard, COLOR, INPUT_EVENT_TYPE } from './lib/cm-chessboard/src/Chessboard.js';
-import { Markers, MARKER_TYPE } from './lib/cm-chessboard/src/extensions/markers/Markers.js';
+// itself) on a board that takes moves by dragging, clicking or typing, the
+// engine's thinking as it comes, analysis of any position that never costs
+// the game, variations, an evaluation graph, the game's end, its PGN, a game
+// that survives a reload, and every fault said on the page.
+//
+// The model (model/) holds the game; view.js draws it; engine_controller.js
+// runs the engine. This file holds the page's state and wires them together.
+import { INPUT_EVENT_TYPE } from './lib/cm-chessboard/src/Chessboard.js';
+import { PROMOTION_DIALOG_RESULT_TYPE } from './lib/cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
 import {
-  PromotionDialog,
-  PROMOTION_DIALOG_RESULT_TYPE,
-} from './lib/cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
-import { drawEvalGraph } from './eval_graph.js';
-import { formatCount, formatPawns, pvToSan, uciToMove, whitePawns } from './uci_info.js';
-import { EngineExited, UciSession } from './uci_session.js';
+  DEFAULT_POSITION,
+  gameAddMove,
+  gameCreate,
+  gameLine,
+  gamePlay,
+  gameSetHeader,
+  gameTakeBack,
+  gameFindNode,
+  legalMove,
+  nodeChess,
+  nodeUciMoves,
+} from './model/game_tree.js';
+import {
+  clockAfterMove,
+  clockCreate,
+  clockFallen,
+  clockLeft,
+  clockPause,
+  clockResume,
+  clockSnapshot,
+  clockStop,
+} from './model/clock.js';
+import { checkPosition } from './model/position_check.js';
+import { pgnWrite } from './model/pgn.js';
+import { whiteCp } from './model/score.js';
+import { gameRecord, stateRead, stateWrite } from './model/stored_state.js';
+import { EngineController } from './engine_controller.js';
+import * as view from './view.js';
 
-const $ = (id) => document.getElementById(id);
+const { $, colourName } = view;
+const STORAGE_KEY = 'talvik-page';
 
-// Everything the page shows comes from here.
-const game = {
-  startFen: DEFAULT_POSITION,
-  chess: new Chess(),
-  fens: [DEFAULT_POSITION], // fens[i]: the position after i plies
-  scores: [], // scores[i]: the engine's score for ply i + 1, White's side, in pawns
-  view: 0, // the ply shown
+const state = {
+  game: gameCreate(),
+  view: null, // the node shown
   result: null, // {text, pgn} once the game has ended
   analysing: false,
-  searchGeneration: 0, // a search's answer counts only while this is unchanged
-  clock: null, // {w, b, increment, running, since} in milliseconds
+  search: 0, // an engine answer counts only while this is unchanged
+  figures: null, // {node, ...} of the search shown
+  clock: null,
 };
-
-const engineState = { ready: false, uciokMs: null, restarts: 0, log: [] };
-const LOG_LINES_SHOWN = 400;
+state.view = state.game.root;
+const engineLog = [];
 
 // ---------- helpers on the game ----------
 
-function latest() {
-  return game.fens.length - 1;
-}
-
-function history() {
-  return game.chess.history({ verbose: true });
-}
-
-function uciOf(move) {
-  return move.from + move.to + (move.promotion || '');
-}
-
-function turnAt(ply) {
-  return game.fens[ply].split(' ')[1];
-}
-
-function engineSide() {
-  return $('engine-side').value;
-}
-
+const turnOf = (node) => node.fen.split(' ')[1];
+const engineSide = () => $('engine-side').value;
 function engineMoves(turn) {
   const side = engineSide();
   return side === 'both' || side === turn;
-}
-
-function chessAt(ply) {
-  return new Chess(game.fens[ply]);
-}
-
-// ---------- the end of the game ----------
-
-function colourName(turn) {
-  return turn === 'w' ? 'White' : 'Black';
 }
 
 function resultOf(chess) {
@@ -81,285 +75,220 @@ function resultOf(chess) {
 // A side whose flag falls loses, unless the other side has only its king.
 function flagResult(loser) {
   const winner = loser === 'w' ? 'b' : 'w';
-  const pieces = game.chess
-    .board()
-    .flat()
-    .filter((p) => p && p.color === winner);
-  if (pieces.length === 1)
+  const placement = state.game.tip.fen.split(' ')[0];
+  const pieces = [...placement].filter(
+    (c) => /[a-z]/i.test(c) && (winner === 'w' ? c === c.toUpperCase() : c === c.toLowerCase()),
+  );
+  if (pieces.length === 1) {
     return { text: `${colourName(loser)}'s flag fell: a draw (${colourName(winner)} has only a king)`, pgn: '1/2-1/2' };
+  }
   return { text: `${colourName(loser)}'s flag fell: ${colourName(winner)} wins`, pgn: winner === 'w' ? '1-0' : '0-1' };
 }
-
-// ---------- the clock ----------
 
 function newClock() {
   if ($('time-mode').value !== 'clock') return null;
   const base = Math.max(0.05, Number($('clock-minutes').value) || 5) * 60000;
   const increment = Math.max(0, Number($('clock-increment').value) || 0) * 1000;
-  return { w: base, b: base, increment, running: null, since: 0 };
-}
-
-function clockLeft(side) {
-  const clock = game.clock;
-  const spent = clock.running === side ? performance.now() - clock.since : 0;
-  return clock[side] - spent;
-}
-
-// The side that has just moved stops its clock and gets the increment; the
-// clock runs from the first move on.
-function clockAfterMove(mover) {
-  const clock = game.clock;
-  if (!clock) return;
-  const now = performance.now();
-  if (clock.running === mover) clock[mover] -= now - clock.since;
-  if (clock.running !== null) clock[mover] += clock.increment;
-  clock.running = mover === 'w' ? 'b' : 'w';
-  clock.since = now;
-}
-
-function formatClock(ms) {
-  const tenths = Math.max(0, Math.floor(ms / 100));
-  const minutes = Math.floor(tenths / 600);
-  const seconds = Math.floor(tenths / 10) % 60;
-  const text = `${minutes}:${String(seconds).padStart(2, '0')}`;
-  return ms < 10000 ? `${text}.${tenths % 10}` : text;
-}
-
-function showClocks() {
-  const top = $('clock-top');
-  const bottom = $('clock-bottom');
-  if (!game.clock) {
-    top.hidden = bottom.hidden = true;
-    return;
-  }
-  const bottomSide = board.getOrientation() === COLOR.white ? 'w' : 'b';
-  const topSide = bottomSide === 'w' ? 'b' : 'w';
-  for (const [node, side] of [
-    [top, topSide],
-    [bottom, bottomSide],
-  ]) {
-    node.hidden = false;
-    node.textContent = `${colourName(side)} ${formatClock(clockLeft(side))}`;
-    node.classList.toggle('running', game.clock.running === side && !game.result);
-  }
-}
-
-function tickClock() {
-  const clock = game.clock;
-  if (!clock || clock.running === null || game.result) return;
-  if (clockLeft(clock.running) <= 0) {
-    clock[clock.running] = 0;
-    const loser = clock.running;
-    clock.running = null;
-    endGame(flagResult(loser));
-  }
-  showClocks();
+  return clockCreate(base, increment);
 }
 
 // ---------- the engine ----------
 
-const session = new UciSession({
-  onLine: (text, direction) => logLine(text, direction),
-  onExit: (reason) => engineExited(reason),
-  onReady: (uciokMs) => {
-    engineState.ready = true;
-    engineState.uciokMs = uciokMs;
-    setEngineStatus('ready', `Engine ready (uciok after ${Math.round(uciokMs)} ms)`);
-    if (engineState.restarts > 0)
-      showFault(`The engine's runtime had ended (${engineState.lastExit}); a fresh engine has started.`, 'notice');
+const engine = new EngineController({
+  onLine: (text, direction) => {
+    engineLog.push({ text, direction });
+    view.logLine(text, direction);
+  },
+  onReady: ({ uciokMs, restarted }) => {
+    view.setStatus('ready', `Engine ready (uciok after ${Math.round(uciokMs)} ms)`);
+    if (restarted) view.showFault(`${engineEndText}; a fresh engine has started.`, 'notice');
+    else view.hideFault('slow');
+    render();
     resume();
   },
-});
-
-function setEngineStatus(state, text) {
-  const node = $('engine-status');
-  node.dataset.state = state;
-  node.textContent = text;
-}
-
-function logLine(text, direction) {
-  engineState.log.push({ text, direction, t: performance.now() });
-  const log = $('engine-log');
-  const line = document.createElement('div');
-  line.className = direction === 'out' ? 'log-out' : 'log-in';
-  line.textContent = (direction === 'out' ? '> ' : '') + text;
-  log.append(line);
-  while (log.childElementCount > LOG_LINES_SHOWN) log.firstElementChild.remove();
-  if (log.parentElement.open) log.scrollTop = log.scrollHeight;
-}
-
-function engineExited(reason) {
-  const wasReady = engineState.ready;
-  engineState.ready = false;
-  engineState.lastExit = reason;
-  game.searchGeneration += 1;
-  game.analysing = false;
-  // An engine that ends before it has answered would only end again.
-  if (!wasReady) {
-    setEngineStatus('failed', 'No engine');
-    showFault(`The engine could not start (${reason}). The board still works for two players.`, 'error');
+  onExit: ({ reason, lastMessage, willRestart }) => {
+    state.search += 1;
+    engineEndText = lastMessage
+      ? `The engine stopped: "${lastMessage}" (${reason})`
+      : `The engine's runtime ended (${reason})`;
+    if (!willRestart) {
+      view.setStatus('failed', 'No engine');
+      view.showFault(
+        `The engine could not start (${lastMessage ? `"${lastMessage}", ` : ''}${reason}). The board still works for two players.`,
+        'error',
+      );
+    } else {
+      view.showFault(`${engineEndText}. A fresh engine is starting…`, 'error');
+      view.setStatus('loading', 'Engine restarting…');
+    }
     render();
-    return;
-  }
-  engineState.restarts += 1;
-  showFault(`The engine's runtime has ended (${reason}). A fresh engine is starting…`, 'error');
-  setEngineStatus('loading', 'Engine restarting…');
-  session.start();
-  render();
-}
+  },
+  onSlowStart: () => {
+    view.showFault(
+      'The engine is not ready after 20 s. Check that the browser is a recent Chromium, Firefox or Safari with ' +
+        'WebAssembly threads, that the page came over https or from localhost, and the browser console for a file ' +
+        'that failed to load. The board works for two players meanwhile.',
+      'slow',
+    );
+  },
+});
+let engineEndText = '';
 
-function goCommand() {
-  if (game.clock) {
-    const c = game.clock;
-    const w = Math.max(1, Math.round(clockLeft('w')));
-    const b = Math.max(1, Math.round(clockLeft('b')));
-    return `wtime ${w} btime ${b} winc ${c.increment} binc ${c.increment}`;
+function goLimits() {
+  const clock = state.clock;
+  if (clock) {
+    const now = performance.now();
+    const w = Math.max(1, Math.round(clockLeft(clock, 'w', now)));
+    const b = Math.max(1, Math.round(clockLeft(clock, 'b', now)));
+    return `wtime ${w} btime ${b} winc ${clock.increment} binc ${clock.increment}`;
   }
   const seconds = Math.max(0.05, Number($('movetime').value) || 1);
   return `movetime ${Math.round(seconds * 1000)}`;
 }
 
-function showThinking(info, fen) {
-  const turn = fen.split(' ')[1];
-  $('info-depth').textContent = info.depth ?? '–';
-  $('info-score').textContent = formatPawns(whitePawns(info, turn));
-  $('info-nodes').textContent = info.nodes === null ? '–' : formatCount(info.nodes);
-  $('info-speed').textContent = info.nps === null ? '–' : `${formatCount(info.nps)}/s`;
-  $('info-pv').textContent = pvToSan(fen, info.pv);
-}
-
-function clearThinking() {
-  for (const id of ['info-depth', 'info-score', 'info-nodes', 'info-speed']) $(id).textContent = '–';
-  $('info-pv').textContent = '';
-}
-
-function ignoreExit(error) {
-  if (!(error instanceof EngineExited)) throw error;
-}
-
-// Asks the engine for its move when it is its turn in the current position.
-function maybeEngineMove() {
-  if (!engineState.ready || game.result || game.analysing || game.view !== latest()) return;
-  const turn = turnAt(latest());
-  if (!engineMoves(turn)) return;
-  const generation = ++game.searchGeneration;
-  const fen = game.fens[latest()];
-  setEngineStatus('thinking', 'Engine thinking…');
-  session
-    .search({ fen: game.startFen, moves: history().map(uciOf), go: goCommand() }, (info) => showThinking(info, fen))
-    .then((answer) => {
-      if (answer.superseded || generation !== game.searchGeneration) return;
-      setEngineStatus('ready', 'Engine ready');
-      playEngineMove(answer);
+// A new search: the old figures go, the new ones are shown as they come.
+function startSearch(node, go, onAnswer) {
+  const generation = ++state.search;
+  state.figures = { node, depth: null, cp: null, nodes: null, nps: null, pv: [] };
+  view.drawThinking(null, node.fen);
+  view.drawArrow(board, null);
+  engine
+    .search({ fen: state.game.startFen, moves: nodeUciMoves(node), go }, (figures) => {
+      if (generation !== state.search) return;
+      state.figures = { node, ...figures };
+      view.drawThinking(figures, node.fen);
+      view.drawArrow(board, state.view === node ? figures.pv[0] : null);
     })
-    .catch(ignoreExit);
+    .then((answer) => {
+      if (generation !== state.search || !answer) return;
+      onAnswer(answer);
+    });
 }
 
-function playEngineMove(answer) {
-  const turn = turnAt(latest());
-  let move;
-  try {
-    move = game.chess.move(uciToMove(answer.bestmove));
-  } catch {
-    showFault(`The engine answered ${answer.bestmove}, which is not a legal move here.`, 'error');
-    return;
-  }
-  const score = answer.info ? whitePawns(answer.info, turn) : null;
-  addPly(move, score);
+// Asks the engine for its move when it is its turn at the game's position.
+function maybeEngineMove() {
+  if (!engine.ready || state.result || state.analysing) return;
+  const tip = state.game.tip;
+  if (!engineMoves(turnOf(tip))) return;
+  view.setStatus('thinking', 'Engine thinking…');
+  startSearch(tip, goLimits(), (answer) => {
+    view.setStatus('ready', 'Engine ready');
+    if (state.game.tip !== tip) return;
+    if (!answer.move) {
+      view.showFault('The engine gave no move in this position.', 'error');
+      return;
+    }
+    const node = gamePlay(state.game, answer.move);
+    if (!node) {
+      view.showFault(`The engine answered ${answer.move}, which is not a legal move here.`, 'error');
+      return;
+    }
+    if (answer.cp !== null) node.eval = { cp: whiteCp(answer.cp, turnOf(tip)), depth: answer.depth };
+    afterGameMove(node, 'Talvik plays', true);
+  });
 }
 
 function analyse() {
-  if (!engineState.ready) return;
-  game.analysing = true;
-  const generation = ++game.searchGeneration;
-  const fen = game.fens[game.view];
-  clearThinking();
-  setEngineStatus('thinking', 'Analysing…');
-  session
-    .search({ fen, go: 'infinite' }, (info) => showThinking(info, fen))
-    .then((answer) => {
-      if (answer.superseded || generation !== game.searchGeneration) return;
-      setEngineStatus('ready', 'Engine ready');
-    })
-    .catch(ignoreExit);
+  if (!engine.ready) return;
+  if (!state.analysing) {
+    state.analysing = true;
+    if (state.clock) clockPause(state.clock, performance.now());
+  }
+  view.setStatus('thinking', 'Analysing…');
+  const node = state.view;
+  startSearch(node, 'infinite', (answer) => {
+    if (answer.cp !== null) node.eval = { cp: whiteCp(answer.cp, turnOf(node)), depth: answer.depth };
+    view.setStatus('ready', 'Engine ready');
+    save();
+  });
   render();
 }
 
+// Back to the game where it stands: its clock runs again and the engine
+// searches afresh when it is its move.
 function stopAnalysis() {
-  if (!game.analysing) return;
-  game.analysing = false;
-  session.stop();
-  setEngineStatus('ready', 'Engine ready');
+  if (!state.analysing) return;
+  state.analysing = false;
+  state.search += 1;
+  engine.stop();
+  // The last figures stay, for the position they belong to.
+  if (state.clock && !state.result) clockResume(state.clock, performance.now());
+  state.view = state.game.tip;
+  view.setStatus('ready', 'Engine ready');
   render();
+  save();
   maybeEngineMove();
 }
 
 // Stops whatever the engine does for the game, e.g. before a take-back.
 function stopEngine() {
-  game.searchGeneration += 1;
-  if (session.busy()) session.stop();
-  if (engineState.ready) setEngineStatus('ready', 'Engine ready');
+  state.search += 1;
+  if (engine.busy()) engine.stop();
+  if (engine.ready) view.setStatus('ready', 'Engine ready');
 }
 
-// After the engine (re)starts or the position changes: analyse it or play.
 function resume() {
-  if (game.analysing) analyse();
+  if (state.analysing) analyse();
   else maybeEngineMove();
 }
 
 // ---------- moves ----------
 
-function addPly(move, score) {
-  // A move made on an earlier position starts a new line from there.
-  game.fens.push(game.chess.fen());
-  game.scores.push(score);
-  game.view = latest();
-  clockAfterMove(move.color);
-  const result = resultOf(game.chess);
+function canHumanMove() {
+  if (state.analysing || state.view !== state.game.tip || state.result) return true;
+  return !engineMoves(turnOf(state.game.tip));
+}
+
+// A move of the game itself, at its position: the clocks, the end, the reply.
+function afterGameMove(node, who, animated) {
+  const game = state.game;
+  const wasShown = state.view === node.parent;
+  if (state.clock) clockAfterMove(state.clock, node.move.color, performance.now());
+  if (wasShown) state.view = node;
+  const result = resultOf(nodeChess(game, node));
+  view.announce(`${who} ${node.move.san}.${result ? ` ${result.text}.` : ''}`);
   if (result) endGame(result);
-  // The engine's next move waits until this one stands on the board.
-  const fen = game.fens[latest()];
-  render(true).then(() => {
-    if (game.fens[latest()] === fen) resume();
-  });
+  render(animated);
+  save();
+  // The reply does not wait for the board's animation: a hidden tab plays on.
+  resume();
 }
 
-function truncateTo(ply) {
-  while (latest() > ply) {
-    game.chess.undo();
-    game.fens.pop();
-    game.scores.pop();
+// A move made on the board or typed: a game move at the game's position when
+// it is the person's turn, else a line of its own from the position shown.
+// A move made on the board stands there already: it is not animated again.
+function humanMove(input, animated = false) {
+  const game = state.game;
+  if (!canHumanMove()) return false;
+  if (!state.analysing && !state.result && state.view === game.tip) {
+    const node = gamePlay(game, input);
+    if (!node) return false;
+    view.hideFault('notice');
+    afterGameMove(node, engineSide() === 'none' ? `${colourName(node.move.color)} plays` : 'You play', animated);
+    return true;
   }
-}
-
-function humanMove(from, to, promotion) {
-  if (game.view !== latest()) truncateTo(game.view);
-  game.result = null;
-  let move;
-  try {
-    move = game.chess.move({ from, to, promotion });
-  } catch {
-    render();
-    return;
-  }
-  addPly(move, null);
+  const node = gameAddMove(game, state.view, input);
+  if (!node) return false;
+  state.view = node;
+  view.announce(`${node.move.san}, a variation.`);
+  render(animated);
+  save();
+  if (state.analysing) analyse();
+  return true;
 }
 
 function endGame(result) {
-  game.result = result;
-  if (game.clock) game.clock.running = null;
+  state.result = result;
+  state.game.result = result.pgn;
+  state.game.resultText = result.text;
+  if (state.clock) clockStop(state.clock, performance.now());
   stopEngine();
   render();
-}
-
-function canHumanMove() {
-  if (game.result && game.view === latest()) return false;
-  if (game.analysing) return true;
-  return game.view === latest() && !engineMoves(turnAt(latest()));
+  save();
 }
 
 function legalFrom(square) {
-  return chessAt(game.view).moves({ square, verbose: true });
+  return nodeChess(state.game, state.view).moves({ square, verbose: true }).filter(Boolean);
 }
 
 function onMoveInput(event) {
@@ -376,19 +305,21 @@ function onMoveInput(event) {
       const moves = legalFrom(event.squareFrom).filter((m) => m.to === event.squareTo);
       if (moves.length === 0) return false;
       if (moves[0].promotion) {
-        const color = moves[0].color === 'w' ? COLOR.white : COLOR.black;
+        const color = moves[0].color === 'w' ? view.COLOR.white : view.COLOR.black;
         board.showPromotionDialog(event.squareTo, color, (choice) => {
-          if (choice.type === PROMOTION_DIALOG_RESULT_TYPE.pieceSelected) {
-            humanMove(event.squareFrom, event.squareTo, choice.piece.charAt(1));
-          } else {
+          if (
+            choice.type !== PROMOTION_DIALOG_RESULT_TYPE.pieceSelected ||
+            !humanMove({ from: event.squareFrom, to: event.squareTo, promotion: choice.piece.charAt(1) })
+          )
             render();
-          }
         });
         return true;
       }
-      // Let the board finish its own move first; the position then follows the game.
-      setTimeout(() => humanMove(event.squareFrom, event.squareTo, undefined));
-      return true;
+      // The game takes the move and the board is set from it at once. Were the
+      // board to make the move itself, it would wait behind any animation
+      // still running and ignore the next drag or click until then.
+      if (!humanMove({ from: event.squareFrom, to: event.squareTo })) render();
+      return false;
     }
     case INPUT_EVENT_TYPE.moveInputCanceled:
       board.removeLegalMovesMarkers();
@@ -400,155 +331,181 @@ function onMoveInput(event) {
 
 // ---------- what is shown ----------
 
-let shownFen = null;
-
-// Resolves once the board's pieces stand where the shown position has them.
-function render(animated = false) {
-  const fen = game.fens[game.view];
-  let shown = Promise.resolve();
-  if (fen !== shownFen) {
-    shownFen = fen;
-    shown = board.setPosition(fen, animated).then(() => {
-      document.dispatchEvent(new CustomEvent('talvik-board-shown', { detail: { fen } }));
-    });
-  }
-  board.removeMarkers(MARKER_TYPE.square);
-  if (game.view > 0) {
-    const move = history()[game.view - 1];
-    board.addMarker(MARKER_TYPE.square, move.from);
-    board.addMarker(MARKER_TYPE.square, move.to);
-  }
-  renderMoveList();
-  renderPgn();
-  drawEvalGraph($('eval-graph'), game.scores, game.view);
-  const resultNode = $('game-result');
-  resultNode.hidden = !game.result;
-  resultNode.textContent = game.result ? `${game.result.text} (${game.result.pgn})` : '';
-  $('analyse').disabled = !engineState.ready || game.analysing;
-  $('stop').disabled = !game.analysing;
-  $('take-back').disabled = latest() === 0;
-  $('nav-first').disabled = $('nav-back').disabled = game.view === 0;
-  $('nav-forward').disabled = $('nav-last').disabled = game.view === latest();
-  showClocks();
-  return shown;
-}
-
-function renderMoveList() {
-  const list = $('move-list');
-  list.replaceChildren();
-  const moves = history();
-  const firstTurn = turnAt(0);
-  const firstNumber = Number(game.startFen.split(' ')[5]) || 1;
-  let item = null;
-  moves.forEach((move, i) => {
-    const ply = i + 1;
-    if (!item || move.color === 'w') {
-      item = document.createElement('li');
-      item.value = firstNumber + Math.floor((i + (firstTurn === 'b' ? 1 : 0)) / 2);
-      if (move.color === 'b')
-        item.append(Object.assign(document.createElement('span'), { textContent: '…', className: 'move-gap' }));
-      list.append(item);
-    }
-    const span = document.createElement('span');
-    span.className = 'move' + (ply === game.view ? ' current' : '');
-    span.dataset.ply = String(ply);
-    span.textContent = move.san;
-    item.append(span);
-  });
-  const current = list.querySelector('.current');
-  if (current) current.scrollIntoView({ block: 'nearest' });
-}
-
 function pgnText() {
-  const chess = new Chess(game.startFen);
-  const white = engineMoves('w') ? 'Talvik' : 'Player';
-  const black = engineMoves('b') ? 'Talvik' : 'Player';
+  const game = state.game;
   const now = new Date();
   const date = `${now.getFullYear()}.${String(now.getMonth() + 1).padStart(2, '0')}.${String(now.getDate()).padStart(2, '0')}`;
-  chess.setHeader('Event', 'Game in the browser');
-  chess.setHeader('Site', 'Talvik page');
-  chess.setHeader('Date', date);
-  chess.setHeader('White', white);
-  chess.setHeader('Black', black);
-  if (game.startFen !== DEFAULT_POSITION) {
-    chess.setHeader('SetUp', '1');
-    chess.setHeader('FEN', game.startFen);
+  for (const [name, value] of [
+    ['Event', 'Game in the browser'],
+    ['Site', 'Talvik page'],
+    ['White', engineMoves('w') ? 'Talvik' : 'Player'],
+    ['Black', engineMoves('b') ? 'Talvik' : 'Player'],
+  ]) {
+    gameSetHeader(game, name, value);
   }
-  for (const move of history()) chess.move(move.san);
-  chess.setHeader('Result', game.result ? game.result.pgn : '*');
-  return chess.pgn({ maxWidth: 80 });
+  if (!game.headers.some(([name]) => name === 'Date')) gameSetHeader(game, 'Date', date);
+  game.result = state.result ? state.result.pgn : null;
+  return pgnWrite(game, { stopAt: game.tip }).trimEnd();
 }
 
-function renderPgn() {
+function render(animated = false) {
+  const game = state.game;
+  view.drawBoard(board, state.view, animated);
+  const figures = state.figures;
+  view.drawArrow(
+    board,
+    figures && figures.node === state.view && (state.analysing || engine.busy()) ? figures.pv[0] : null,
+  );
+  view.drawMoveList(game, state.view);
+  view.drawEvaluations(game, state.view);
   $('pgn').value = pgnText();
+  view.drawResult(state.result);
+  $('analyse').disabled = !engine.ready || state.analysing;
+  $('stop').disabled = !state.analysing;
+  $('take-back').disabled = game.tip === game.root;
+  $('nav-first').disabled = $('nav-back').disabled = state.view.parent === null;
+  $('nav-forward').disabled = $('nav-last').disabled = state.view.children.length === 0;
+  view.drawClocks(state.clock, board, state.result, performance.now());
 }
 
-function showFault(text, kind) {
-  const node = $('fault');
-  node.hidden = false;
-  node.dataset.kind = kind;
-  node.textContent = text;
+// ---------- kept across a reload ----------
+
+const SETTINGS = ['engine-side', 'time-mode', 'movetime', 'clock-minutes', 'clock-increment'];
+
+function settingsRecord() {
+  const settings = {};
+  for (const id of SETTINGS) settings[id] = $(id).value;
+  settings.book = $('book').checked;
+  settings.orientation = board.getOrientation();
+  return settings;
 }
 
-function hideFault() {
-  $('fault').hidden = true;
+function save() {
+  try {
+    const record = gameRecord(state.game, {
+      engineSide: engineSide(),
+      clock: state.clock ? clockSnapshot(state.clock, performance.now()) : null,
+      outcome: state.result,
+    });
+    localStorage.setItem(STORAGE_KEY, stateWrite({ games: [record], settings: settingsRecord() }));
+  } catch {
+    // Storage full or refused (a private window): the page plays on without it.
+  }
+}
+
+// The stored game and settings, or a word on why they were dropped.
+function restore() {
+  let text = null;
+  try {
+    text = localStorage.getItem(STORAGE_KEY);
+  } catch {
+    return;
+  }
+  if (text === null) return;
+  const read = stateRead(text);
+  if (!read.ok) {
+    localStorage.removeItem(STORAGE_KEY);
+    view.showFault(`A new game has started: ${read.error}.`, 'notice');
+    return;
+  }
+  const settings = read.settings;
+  for (const id of SETTINGS) if (typeof settings[id] === 'string') $(id).value = settings[id];
+  $('book').checked = settings.book === true;
+  showTimeSettings();
+  if (settings.orientation === 'b' || settings.orientation === 'w') board.setOrientation(settings.orientation);
+  const stored = read.games[read.current];
+  if (!stored) return;
+  state.game = stored.game;
+  state.view = stored.game.tip;
+  const clock = stored.record.clock;
+  if (clock && typeof clock.w === 'number' && typeof clock.b === 'number') {
+    state.clock = {
+      ...clockCreate(clock.w, clock.increment || 0),
+      w: clock.w,
+      b: clock.b,
+      paused: clock.paused || null,
+    };
+  } else {
+    state.clock = null;
+  }
+  const outcome = stored.record.outcome;
+  state.result = outcome && typeof outcome.text === 'string' ? { text: outcome.text, pgn: outcome.pgn } : null;
 }
 
 // ---------- controls ----------
 
 function newGame(startFen = DEFAULT_POSITION) {
   stopEngine();
-  game.analysing = false;
-  game.startFen = startFen;
-  game.chess = new Chess(startFen);
-  game.fens = [startFen];
-  game.scores = [];
-  game.view = 0;
-  game.result = resultOf(game.chess);
-  game.clock = newClock();
-  session.newGame();
-  clearThinking();
-  if ($('fault').dataset.kind === 'notice') hideFault();
-  const humanColour = engineSide() === 'w' ? COLOR.black : COLOR.white;
+  state.analysing = false;
+  state.game = gameCreate(startFen);
+  state.view = state.game.root;
+  state.result = resultOf(nodeChess(state.game, state.game.root));
+  state.clock = newClock();
+  state.figures = null;
+  engine.newGame();
+  view.drawThinking(null, startFen);
+  view.hideFault('notice');
+  const humanColour = engineSide() === 'w' ? view.COLOR.black : view.COLOR.white;
   if (board.getOrientation() !== humanColour) board.setOrientation(humanColour);
+  view.drawEvalBarOrientation(board);
   render();
+  save();
   resume();
 }
 
 function takeBack() {
-  if (latest() === 0) return;
+  const game = state.game;
+  if (game.tip === game.root) return;
   stopEngine();
-  game.analysing = false;
-  truncateTo(latest() - 1);
+  state.analysing = false;
+  gameTakeBack(game);
   // Against the engine, back to the person's own turn.
   if (engineSide() === 'w' || engineSide() === 'b') {
-    while (latest() > 0 && engineMoves(turnAt(latest()))) truncateTo(latest() - 1);
+    while (game.tip !== game.root && engineMoves(turnOf(game.tip))) gameTakeBack(game);
   }
-  game.view = latest();
+  state.view = game.tip;
+  state.result = null;
   game.result = null;
-  if (game.clock) game.clock.running = null;
+  if (state.clock) clockStop(state.clock, performance.now());
   render();
-  if (engineSide() !== 'both') return;
-  resume();
+  save();
+  if (engineSide() === 'both') resume();
 }
 
-function showPly(ply) {
-  game.view = Math.max(0, Math.min(latest(), ply));
+function showNode(node) {
+  if (!node || node === state.view) return;
+  state.view = node;
   render();
-  if (game.analysing) analyse();
+  if (state.analysing) analyse();
 }
 
 function setUpFen() {
-  const fen = $('fen').value.trim();
-  const check = validateFen(fen);
+  const check = checkPosition($('fen').value);
   const error = $('fen-error');
   if (!check.ok) {
     error.hidden = false;
-    error.textContent = check.error;
+    error.textContent = check.reason;
+    view.announce(check.reason);
     return;
   }
   error.hidden = true;
-  newGame(new Chess(fen).fen());
+  newGame(check.fen);
+}
+
+function typedMove(event) {
+  event.preventDefault();
+  const input = $('move-input');
+  const text = input.value.trim();
+  const error = $('move-error');
+  if (!text) return;
+  const legal = legalMove(state.view.fen, text);
+  let reason = null;
+  if (!legal) reason = `${text} is not a legal move here.`;
+  else if (!humanMove(legal.move.uci, true)) reason = "It is Talvik's move.";
+  error.hidden = reason === null;
+  error.textContent = reason || '';
+  if (reason) view.announce(reason);
+  else input.value = '';
 }
 
 function downloadPgn() {
@@ -576,46 +533,65 @@ async function copyPgn() {
   setTimeout(() => (button.textContent = 'Copy PGN'), 2000);
 }
 
+function showTimeSettings() {
+  const clock = $('time-mode').value === 'clock';
+  $('clock-settings').hidden = !clock;
+  $('movetime-settings').hidden = clock;
+}
+
 function wireControls() {
   $('new-game').onclick = () => newGame();
   $('take-back').onclick = takeBack;
   $('flip').onclick = () => {
-    Promise.resolve(board.setOrientation(board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white)).then(
-      showClocks,
-    );
+    Promise.resolve(
+      board.setOrientation(board.getOrientation() === view.COLOR.white ? view.COLOR.black : view.COLOR.white),
+    ).then(() => {
+      view.drawEvalBarOrientation(board);
+      render();
+      save();
+    });
   };
   $('set-fen').onclick = setUpFen;
   $('analyse').onclick = analyse;
   $('stop').onclick = stopAnalysis;
-  $('nav-first').onclick = () => showPly(0);
-  $('nav-back').onclick = () => showPly(game.view - 1);
-  $('nav-forward').onclick = () => showPly(game.view + 1);
-  $('nav-last').onclick = () => showPly(latest());
-  $('move-list').onclick = (event) => {
-    const ply = event.target.dataset?.ply;
-    if (ply) showPly(Number(ply));
+  $('nav-first').onclick = () => showNode(state.game.root);
+  $('nav-back').onclick = () => showNode(state.view.parent);
+  $('nav-forward').onclick = () => showNode(state.view.children[0]);
+  $('nav-last').onclick = () => {
+    let node = state.view;
+    while (node.children.length) node = node.children[0];
+    showNode(node);
   };
+  $('move-list').onclick = (event) => {
+    const id = event.target.closest('[data-node]')?.dataset.node;
+    if (id !== undefined) showNode(gameFindNode(state.game, Number(id)));
+  };
+  $('move-form').onsubmit = typedMove;
   $('pgn-copy').onclick = copyPgn;
   $('pgn-download').onclick = downloadPgn;
   $('engine-side').onchange = () => {
     render();
-    if (!game.analysing) {
+    save();
+    if (!state.analysing) {
       stopEngine();
       maybeEngineMove();
     }
   };
   $('time-mode').onchange = () => {
-    const clock = $('time-mode').value === 'clock';
-    $('clock-settings').hidden = !clock;
-    $('movetime-settings').hidden = clock;
+    showTimeSettings();
+    save();
   };
-  $('book').onchange = () => session.setOption('OwnBook', $('book').checked ? 'true' : 'false');
+  for (const id of ['movetime', 'clock-minutes', 'clock-increment']) $(id).onchange = save;
+  $('book').onchange = () => {
+    engine.setOption('OwnBook', $('book').checked ? 'true' : 'false');
+    save();
+  };
   $('console-form').onsubmit = (event) => {
     event.preventDefault();
     const input = $('console-input');
     const text = input.value.trim();
-    if (!text || !engineState.ready) return;
-    if (!session.sendRaw(text)) logLine('(refused: a search is running; stop it first)', 'in');
+    if (!text || !engine.ready) return;
+    if (!engine.sendRaw(text)) view.logLine('(refused: a search is running; stop it first)', 'in');
     input.value = '';
   };
   document.addEventListener('keydown', (event) => {
@@ -626,32 +602,63 @@ function wireControls() {
       target instanceof HTMLSelectElement
     )
       return;
-    if (event.key === 'ArrowLeft') showPly(game.view - 1);
-    else if (event.key === 'ArrowRight') showPly(game.view + 1);
+    if (event.key === 'ArrowLeft') showNode(state.view.parent);
+    else if (event.key === 'ArrowRight') showNode(state.view.children[0]);
   });
 }
 
 // ---------- start ----------
 
-const board = new Chessboard($('board'), {
-  position: DEFAULT_POSITION,
-  assetsUrl: 'lib/cm-chessboard/assets/',
-  style: { pieces: { file: 'pieces/standard.svg' }, animationDuration: 150 },
-  extensions: [{ class: Markers, props: { autoMarkers: MARKER_TYPE.frame } }, { class: PromotionDialog }],
-});
-board.enableMoveInput(onMoveInput);
-shownFen = DEFAULT_POSITION;
+const board = view.createBoard($('board'), DEFAULT_POSITION, onMoveInput);
+view.boardShows(DEFAULT_POSITION);
 wireControls();
-game.clock = newClock();
+state.clock = newClock();
+restore();
+if ($('book').checked) engine.setOption('OwnBook', 'true');
+view.drawEvalBarOrientation(board);
+view.drawThinking(null, state.view.fen);
 render();
-setInterval(tickClock, 100);
+setInterval(() => {
+  const clock = state.clock;
+  if (clock && !state.result) {
+    const loser = clockFallen(clock, performance.now());
+    if (loser) endGame(flagResult(loser));
+  }
+  view.drawClocks(state.clock, board, state.result, performance.now());
+}, 100);
 
-// What the tests and a curious person may look at from the console.
-window.talvik = { game, engineState, session, board, pgnText };
+// The one hook for the browser tests, read-only: what the page holds, the
+// engine's lines so far, and whether it is ready or searching. Everything
+// else a test does, it does through the page's own controls.
+window.talvikTest = Object.freeze({
+  state() {
+    const line = gameLine(state.game);
+    const now = performance.now();
+    return {
+      startFen: state.game.startFen,
+      uci: line.slice(1).map((n) => n.move.uci),
+      san: line.slice(1).map((n) => n.move.san),
+      fens: line.map((n) => n.fen),
+      viewFen: state.view.fen,
+      viewPly: state.view.ply,
+      result: state.result,
+      analysing: state.analysing,
+      clock: state.clock && {
+        w: clockLeft(state.clock, 'w', now),
+        b: clockLeft(state.clock, 'b', now),
+        running: state.clock.running,
+        paused: state.clock.paused,
+      },
+    };
+  },
+  log: (from = 0) => engineLog.slice(from),
+  engine: () => ({ ready: engine.ready, busy: engine.busy(), restarts: engine.restarts, uciokMs: engine.uciokMs }),
+});
+document.documentElement.dataset.started = 'yes';
 
 if (!self.crossOriginIsolated) {
-  setEngineStatus('failed', 'No engine');
-  showFault(
+  view.setStatus('failed', 'No engine');
+  view.showFault(
     'The engine cannot start: this page is not cross-origin isolated, so the browser gives it no ' +
       'SharedArrayBuffer. Its server must send two headers with it: ' +
       '"Cross-Origin-Opener-Policy: same-origin" and "Cross-Origin-Embedder-Policy: require-corp". ' +
@@ -659,8 +666,8 @@ if (!self.crossOriginIsolated) {
     'error',
   );
 } else if (typeof WebAssembly !== 'object') {
-  setEngineStatus('failed', 'No engine');
-  showFault('The engine cannot start: this browser has no WebAssembly.', 'error');
+  view.setStatus('failed', 'No engine');
+  view.showFault('The engine cannot start: this browser has no WebAssembly.', 'error');
 } else {
-  session.start();
+  engine.start();
 }

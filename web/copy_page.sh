@@ -7,10 +7,12 @@ web="$(cd "$(dirname "$0")" && pwd)"
 out="$1"
 (cd "$web" && npm ci --no-audit --no-fund)
 modules="$web/node_modules"
-mkdir -p "$out/lib/chess.js" "$out/lib/cm-chessboard/assets/pieces" \
-    "$out/lib/cm-chessboard/assets/extensions/markers" "$out/lib/cm-chessboard/assets/extensions/promotion-dialog"
-cp "$web"/index.html "$web"/style.css "$web"/app.js "$web"/engine.js "$web"/engine_worker.js \
-    "$web"/uci_session.js "$web"/uci_info.js "$web"/eval_graph.js "$out/"
+mkdir -p "$out/lib/chess.js" "$out/lib/cm-chessboard/assets/pieces" "$out/model" \
+    "$out/lib/cm-chessboard/assets/extensions/markers" "$out/lib/cm-chessboard/assets/extensions/promotion-dialog" \
+    "$out/lib/cm-chessboard/assets/extensions/arrows"
+cp "$web"/index.html "$web"/style.css "$web"/app.js "$web"/view.js "$web"/engine_controller.js "$web"/engine.js \
+    "$web"/engine_worker.js "$web"/uci_session.js "$web"/uci_info.js "$web"/eval_graph.js "$out/"
+cp "$web"/model/*.js "$out/model/"
 cp "$web/../LICENSE" "$out/LICENSE"
 cp "$modules/chess.js/dist/esm/chess.js" "$modules/chess.js/dist/esm/chess.js.map" "$modules/chess.js/LICENSE" \
     "$out/lib/chess.js/"
@@ -24,6 +26,7 @@ cp "$assets/pieces/standard.svg" "$out/lib/cm-chessboard/assets/pieces/"
 cp "$assets/extensions/markers/markers.css" "$assets/extensions/markers/markers.svg" \
     "$out/lib/cm-chessboard/assets/extensions/markers/"
 cp "$assets/extensions/promotion-dialog/promotion-dialog.css" "$out/lib/cm-chessboard/assets/extensions/promotion-dialog/"
+cp "$assets/extensions/arrows/arrows.css" "$assets/extensions/arrows/arrows.svg" "$out/lib/cm-chessboard/assets/extensions/arrows/"
 {
     cat "$web/NOTICES.txt"
     printf '\n\n==== chess.js %s (BSD-2-Clause) ====\n\n' "$(node -p "require('$modules/chess.js/package.json').version")"

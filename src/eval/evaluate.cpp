@@ -8,7 +8,7 @@
 #include "eval/piece_tables.h"
 #include "moves/attacks.h"
 
-std::atomic<int16_t> configured_contempt{0};
+std::atomic<int16_t> configured_contempt{DEFAULT_CONTEMPT};
 
 namespace {
 // [shelter count, 4 and more share the last]
@@ -273,7 +273,7 @@ int16_t adjust_for_drawish_endgames(int16_t w, int16_t b, int16_t d) {
 void eval_set_contempt_factor(int64_t factor) {
     // The option is a 32-bit value, like the other numeric options.
     const int32_t value = static_cast<int32_t>(factor);
-    require(value <= 250, "contempt was too big %d vs max %d\n", value, 250);
-    require(value >= -250, "contempt was too small %d vs min %d\n", value, -250);
+    require(value <= CONTEMPT_LIMIT, "contempt was too big %d vs max %d\n", value, CONTEMPT_LIMIT);
+    require(value >= -CONTEMPT_LIMIT, "contempt was too small %d vs min %d\n", value, -CONTEMPT_LIMIT);
     configured_contempt = static_cast<int16_t>(value);
 }

@@ -9,19 +9,6 @@
 #include "eval/incremental_scores.h"
 
 namespace {
-// What the castling rook's move adds to its side's middle-game sum: [castling side].
-constexpr int ROOK_PSQT_GAIN[2] = {16, 18};
-
-// The gains are the rook's table changes, and the end-game sum needs none.
-constexpr bool rook_gain_matches(int c, int side) {
-    const PieceTable& mg = *MG_PIECETABLE[c];
-    const PieceTable& eg = *EG_PIECETABLE[c];
-    const int from = CASTLING_ROOK_FROM[c][side], to = CASTLING_ROOK_TO[c][side];
-    return mg[rook][to] - mg[rook][from] == ROOK_PSQT_GAIN[side] && eg[rook][to] == eg[rook][from];
-}
-static_assert(rook_gain_matches(white, king_side) && rook_gain_matches(white, queen_side) &&
-              rook_gain_matches(black, king_side) && rook_gain_matches(black, queen_side));
-
 template <color c>
 constexpr Move castle_king_side() {
     return CASTLING_MOVE[c][king_side];
@@ -97,7 +84,7 @@ void makemove_make(Board* b, Move move) {
     } else if (q == king) {
         if (move == castle_king_side<c>() || move == castle_queen_side<c>()) {
             const int side = move == castle_king_side<c>() ? king_side : queen_side;
-            move_rook(b, c, CASTLING_ROOK_FROM[c][side], CASTLING_ROOK_TO[c][side], ROOK_PSQT_GAIN[side]);
+            move_rook(b, c, CASTLING_ROOK_FROM[c][side], CASTLING_ROOK_TO[c][side], CASTLING_ROOK_PSQT_GAIN[side]);
             hash ^= zobrist_piece(c, rook, CASTLING_ROOK_FROM[c][side]) ^
                     zobrist_piece(c, rook, CASTLING_ROOK_TO[c][side]);
         }
@@ -162,7 +149,7 @@ void makemove_takeback(Board* b, Move move) {
         eval_scores_put(b, o, pawn, victim);
     } else if (q == king && (move == castle_king_side<c>() || move == castle_queen_side<c>())) {
         const int side = move == castle_king_side<c>() ? king_side : queen_side;
-        move_rook(b, c, CASTLING_ROOK_TO[c][side], CASTLING_ROOK_FROM[c][side], -ROOK_PSQT_GAIN[side]);
+        move_rook(b, c, CASTLING_ROOK_TO[c][side], CASTLING_ROOK_FROM[c][side], -CASTLING_ROOK_PSQT_GAIN[side]);
     }
     b->side_to_move = c;
     b->history_index = d;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/require.h"
+#include "search/ageing_pass.h"
 #include "search/table_memory.h"
 
 namespace transpositions {
@@ -23,8 +24,6 @@ using transpositions::size;
 
 namespace {
 constexpr int32_t ENTRIES_PER_MIB = 65536;
-constexpr int32_t HASH_MIB_MAX = 32766;
-constexpr int32_t HASH_MIB_MIN = 1;
 // A key lives in its natural slot or one of the 15 after it (the window),
 // or else in the overflow slot right behind the window.
 constexpr int32_t WINDOW = 16;
@@ -33,6 +32,15 @@ constexpr uint8_t AGE_REPLACEABLE = 3;
 constexpr uint8_t AGE_WRITTEN = 12;
 // A hit adds 2 only up to this age, so a refreshed entry never exceeds 13.
 constexpr uint8_t AGE_REFRESH_LIMIT = 11;
+// The ageing pass splits over threads, each part a few milliseconds' walk at
+// least; a browser's threads come from a fixed pool that the search
+// already draws on, so there it walks alone.
+#ifdef __EMSCRIPTEN__
+constexpr bool PASS_THREADS = false;
+#else
+constexpr bool PASS_THREADS = true;
+#endif
+constexpr uint32_t PASS_PART_SLOTS_MIN = 1u << 20;
 
 // The remainder is taken on the full unsigned key: size is a multiple of
 // 65,536 but in general not a power of two, so no mask will do.
@@ -117,7 +125,7 @@ bool transpositions_set_hash_size(int64_t mib, uint64_t address_space) {
     const int32_t value = static_cast<int32_t>(mib);
     const unsigned long shown = static_cast<uint32_t>(value);
     require(value <= HASH_MIB_MAX, "hash size was too big %lu vs max %d\n", shown, HASH_MIB_MAX);
-    require(value > 0, "hash size was too small %lu vs min %d\n", shown, HASH_MIB_MIN);
+    require(value >= HASH_MIB_MIN, "hash size was too small %lu vs min %d\n", shown, HASH_MIB_MIN);
 
     // A size that the address space cannot hold would wrap in size_t to a
     // smaller block than the slots the table goes on to index.
@@ -189,23 +197,10 @@ TranspositionEntry* transpositions_probe(uint64_t key) {
 
 void transpositions_maintenance() {
     table_memory_wait_for_commit();
-    const uint32_t n = static_cast<uint32_t>(size);
-    for (uint32_t i = 0; i < n; ++i) {
-        TranspositionEntry& e = array[i];
-        if (e.age == 0) continue;
-        if (--e.age == 0) continue;  // expired; the other bytes stay
-
-        // Move the survivor to the first free slot between its natural slot
-        // and here, so later probes walk less and stop at no gap before it.
-        const uint32_t natural = natural_slot(e.key);
-        for (uint32_t s = natural; s != i; s = ring_next(s, 1)) {
-            if (array[s].age == 0) {
-                array[s] = e;
-                e.age = 0;
-                break;
-            }
-        }
-    }
+    transpositions_age_slots(array, static_cast<uint32_t>(size), PASS_THREADS ? table_memory_commit_threads() : 1,
+                             PASS_PART_SLOTS_MIN);
     put_counter = 0;
     put_collisions = 0;
 }
+
+void transpositions_quit() { transpositions_set_quitting(true); }

@@ -27,7 +27,11 @@ extern int32_t put_counter;        // stores since the last ageing pass or clear
 extern int32_t put_collisions;     // of those, stores that missed their natural slot
 }  // namespace transpositions
 
+// The Hash option in MiB: the table's size at load and the limits that
+// transpositions_set_hash_size accepts.
 inline constexpr long TT_DEFAULT_MIB = 128;
+inline constexpr int32_t HASH_MIB_MIN = 1;
+inline constexpr int32_t HASH_MIB_MAX = 32766;
 
 // Allocates the default table at start-up (zeroed by the allocator); false
 // when it cannot. Its memory is committed on a helper thread meanwhile.
@@ -41,7 +45,8 @@ void transpositions_free();
 // an address space whose largest size is address_space (a 32-bit target's
 // size_t cannot hold a table of 4096 MiB or more).
 uint64_t transpositions_table_bytes(int32_t mib, uint64_t address_space = SIZE_MAX);
-// Range-checked resize for the Hash option (fatal outside 1 .. 32766). False,
+// Range-checked resize for the Hash option (fatal outside HASH_MIB_MIN ..
+// HASH_MIB_MAX). False,
 // with the old table kept as it was, when the new table cannot be had: its
 // size does not fit address_space or the system refuses the memory. The new
 // table's memory is committed before it returns.
@@ -60,7 +65,11 @@ void transpositions_put(uint64_t key, uint8_t depth, int16_t score, uint16_t mov
 TranspositionEntry* transpositions_probe(uint64_t key);
 // One ageing pass: every entry ages by one, expired ones free their slot, and
 // survivors move to the first free slot between their natural slot and theirs.
+// Split over threads on a large table, with the same result.
 void transpositions_maintenance();
+// The process is ending: a pass running now, or started later, stops within
+// a few thousand slots and leaves the table part aged.
+void transpositions_quit();
 
 // The table as it stands, for reading only (the diagnostics).
 struct TranspositionView {

@@ -11,7 +11,7 @@
 #include "time_management/immediate.h"
 
 namespace time_management {
-std::atomic<int32_t> configured_overhead{0};
+std::atomic<int32_t> configured_overhead{DEFAULT_OVERHEAD_MS};
 std::atomic<int32_t> allotted_time{-1};
 std::atomic<int32_t> start{-1};
 std::atomic<uint64_t> time_manage_state{0};
@@ -26,7 +26,6 @@ using time_management::time_manage_state;
 
 namespace {
 
-constexpr int32_t MAX_OVERHEAD_MS = 50000;
 // Below this budget the ageing pass (a walk over the whole table) costs too
 // large a share of the move's time.
 constexpr int32_t MAINTENANCE_MIN_BUDGET_MS = 251;
@@ -147,7 +146,7 @@ MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n
 void time_management_set_overhead(int64_t value) {
     const int32_t overhead = static_cast<int32_t>(value);
     require(overhead <= MAX_OVERHEAD_MS, "overhead was too big %d vs max %d\n", overhead, MAX_OVERHEAD_MS);
-    require(overhead >= 0, "overhead was too small %d vs min %d\n", overhead, 0);
+    require(overhead >= MIN_OVERHEAD_MS, "overhead was too small %d vs min %d\n", overhead, MIN_OVERHEAD_MS);
     configured_overhead.exchange(overhead);
 }
 

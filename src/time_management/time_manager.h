@@ -6,8 +6,14 @@
 #include "board/board.h"
 #include "search/async.h"
 
+// The Move Overhead option in milliseconds: its value at load and the limits
+// that time_management_set_overhead accepts.
+inline constexpr int32_t DEFAULT_OVERHEAD_MS = 0;
+inline constexpr int32_t MIN_OVERHEAD_MS = 0;
+inline constexpr int32_t MAX_OVERHEAD_MS = 50000;
+
 namespace time_management {
-// The Move Overhead option, milliseconds (0 to 50000); set through
+// The Move Overhead option, milliseconds; set through
 // time_management_set_overhead.
 extern std::atomic<int32_t> configured_overhead;
 
@@ -43,7 +49,8 @@ MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n
 int32_t time_management_budget(const Board* board, char** arguments, int n, int (*jitter)());
 // The budget left after "ponderhit", elapsed milliseconds into the ponder search.
 int32_t time_management_ponderhit_budget(int32_t allotted, int32_t elapsed);
-// Range-checked setter for Move Overhead (fatal outside 0 .. 50000).
+// Range-checked setter for Move Overhead (fatal outside MIN_OVERHEAD_MS ..
+// MAX_OVERHEAD_MS).
 void time_management_set_overhead(int64_t value);
 // The Ponder option.
 void time_management_set_ponder(bool on);

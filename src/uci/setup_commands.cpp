@@ -9,6 +9,7 @@
 #include "search/async.h"
 #include "search/transposition.h"
 #include "uci/commands.h"
+#include "uci/option_table.h"
 #include "uci/uci.h"
 #include "uci/version.h"
 #include "uci/words.h"
@@ -19,11 +20,13 @@ void uci_cmd_uci(int, char**) {
     std::printf("id name talvik v");
     std::printf("%s", TALVIK_VERSION);
     std::printf("\nid author Kelvaro\n\n");
-    std::printf("option name Move Overhead type spin default %d min %d max %d\n", 0, 0, 50000);
-    std::printf("option name Hash type spin default %d min %d max %d\n", 128, 1, 32766);
-    std::printf("option name Ponder type check default false\n");
-    std::printf("option name OwnBook type check default false\n");
-    std::printf("option name Contempt type spin default %d min %d max %d\n", 0, -250, 250);
+    for (const UciOption& option : UCI_OPTIONS) {
+        if (option.type == UciOptionType::spin)
+            std::printf("option name %s type spin default %d min %d max %d\n", option.name, option.default_value,
+                        option.min, option.max);
+        else
+            std::printf("option name %s type check default %s\n", option.name, option.default_value ? "true" : "false");
+    }
     std::printf("uciok\n");
     std::fflush(stdout);
 }

@@ -22,7 +22,7 @@ case "$target" in
     ;;
   arm64)
     toolchain=cmake/aarch64-linux-gnu.cmake
-    tools=(aarch64-linux-gnu-g++=g++-aarch64-linux-gnu qemu-aarch64=qemu-user)
+    tools=("aarch64-linux-gnu-g++=g++-aarch64-linux-gnu" qemu-aarch64=qemu-user)
     ;;
   *)
     echo "unknown target $target (windows or arm64)" >&2
@@ -35,7 +35,11 @@ build="$root/build-$target-test"
 bash tools/need_packages.sh "${tools[@]}" /usr/src/googletest=googletest python3=python3
 [ -x "$native" ] || { echo "no native engine at $native" >&2; exit 1; }
 
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+# CMake reads the toolchain file only when it first configures the build
+# directory: it is passed then alone (given again, it would go unused).
+toolchain_option=()
+[ -f "$build/CMakeCache.txt" ] || toolchain_option=(-DCMAKE_TOOLCHAIN_FILE="$toolchain")
+cmake -S . -B "$build" "${toolchain_option[@]}" -DCMAKE_BUILD_TYPE=Release \
   -DTALVIK_BUILD_TESTS=ON -DTALVIK_WERROR=ON -DTALVIK_NATIVE_ENGINE="$native"
 cmake --build "$build" -j "$jobs"
 
@@ -52,7 +56,7 @@ if [ "$target" = windows ]; then
   # first program they would hold its output open after it exits, and CTest
   # would wait for them. Stopped when the tests end. A server this prefix
   # still has from an interrupted run is replaced.
-  wineserver --kill >/dev/null 2>&1 && wineserver --wait || true
+  if wineserver --kill >/dev/null 2>&1; then wineserver --wait || true; fi
   wineserver --persistent </dev/null >/dev/null 2>&1
   wineboot </dev/null >/dev/null 2>&1
   trap 'wineserver --kill || true' EXIT

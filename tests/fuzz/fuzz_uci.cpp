@@ -19,7 +19,7 @@
 //                           evaluation suite is the quickest); later ones
 //                           become "test x", which the handler takes and
 //                           answers with nothing
-//   setoption .. Hash N     N from 3 to 32766 becomes 2
+//   setoption .. Hash N     N from 3 to the largest size becomes 2
 //   tt print [n]            only the first full-table print of the process
 //                           prints the whole table (65536 lines); later
 //                           ones, and every n above 16, print 16
@@ -47,6 +47,7 @@
 #include "search/timers.h"
 #include "search/transposition.h"
 #include "time_management/time_manager.h"
+#include "uci/option_table.h"
 #include "uci/uci.h"
 
 namespace {
@@ -63,7 +64,6 @@ constexpr long GO_NUMBER_CAP = 20;
 constexpr long GO_FIXED_TIME_CAP_MS = 0;
 constexpr int32_t TT_PRINT_CAP = 16;
 constexpr int32_t HASH_MIB_CAP = 2;
-constexpr int32_t HASH_MIB_MAX = 32766;
 constexpr int32_t TABLE_ENTRIES_AT_START = 65536;  // Hash 1
 
 // Only the first whole-table print and the first suite of the process are
@@ -154,9 +154,9 @@ void cap_go(std::vector<std::string>& args) {
 }
 
 void cap_setoption(std::vector<std::string>& args) {
-    if (args.size() != 4 || args[0] != "name" || args[1] != "Hash") return;
+    if (args.size() != 4 || args[0] != "name" || args[1] != UCI_OPTIONS[OPTION_HASH].name) return;
     const int32_t mib = static_cast<int32_t>(number(args[3]));
-    if (mib > HASH_MIB_CAP && mib <= HASH_MIB_MAX) args[3] = std::to_string(HASH_MIB_CAP);
+    if (mib > HASH_MIB_CAP && mib <= UCI_OPTIONS[OPTION_HASH].max) args[3] = std::to_string(HASH_MIB_CAP);
 }
 
 void cap_tt(std::vector<std::string>& args) {

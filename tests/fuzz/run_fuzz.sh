@@ -50,10 +50,12 @@ run_one() {
     [ -f "$here/dict/$t.dict" ] && dict=(-dict="$here/dict/$t.dict")
     local limits=()
     [ "$t" = uci ] && limits=(-max_len="${FUZZ_UCI_MAX_LEN:-512}")
+    local extra=()
+    read -r -a extra <<<"${FUZZ_ARGS:-}"
     # Standard output is closed: the engine's own answers are not of interest here.
     ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
         "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout="$timeout_s" -print_final_stats=1 \
-        -close_fd_mask=1 -artifact_prefix="$build/artifacts/$t/" "${dict[@]}" "${limits[@]}" ${FUZZ_ARGS:-} \
+        -close_fd_mask=1 -artifact_prefix="$build/artifacts/$t/" "${dict[@]}" "${limits[@]}" "${extra[@]}" \
         "$build/corpus/$t" "$here/corpus/$t" >"$build/logs/$t.log" 2>&1
 }
 

@@ -43,7 +43,7 @@ for prefix in "" /usr; do
     cmp -s "$page" "$destdir$shown_prefix/share/man/man6/talvik.6" ||
         fail "installed manual page differs from doc/talvik.6"
 
-    "${make_cmd[@]}" uninstall DESTDIR="$destdir" "${prefix_arg[@]}"
+    "${make_cmd[@]}" uninstall DESTDIR="$destdir" "${prefix_arg[@]}" TALVIK_BINARY="$engine"
     left="$(files_under "$destdir")"
     [ -z "$left" ] || fail "uninstall with PREFIX=$shown_prefix left: [$left]"
 done

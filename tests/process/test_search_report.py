@@ -4,11 +4,12 @@ import re
 import time
 
 from engine import SANITIZED, Session, bestmoves, check, check_eq, finish
+from positions import MATED_FEN, MIDDLE_GAME_FEN, STALEMATE_FEN
 
 WAIT = 300 if SANITIZED else 60
 REPORT = re.compile(r"info depth (\d+) score cp (-?\d+) nodes (\d+) nps (\d+) pv (.*)")
-MATED = "position fen 6k1/6Q1/6K1/8/8/8/8/8 b - - 0 1"
-STALEMATE = "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"
+MATED = "position fen " + MATED_FEN
+STALEMATE = "position fen " + STALEMATE_FEN
 
 
 def bestmove_count(session):
@@ -92,7 +93,7 @@ def currmove_lines():
 
 def determinism():
     script = ("position startpos", "go depth 7",
-              "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", "go depth 6",
+              "position fen " + MIDDLE_GAME_FEN, "go depth 6",
               "position startpos moves e2e4 e7e5 g1f3", "go depth 6")
     runs = []
     for _ in range(2):

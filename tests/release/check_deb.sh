@@ -2,9 +2,9 @@
 # Checks the Debian package of make deb: lintian reports no error and no
 # warning; the package holds exactly the engine, its manual page, the
 # documentation files Debian requires and lintian's override of the one tag
-# that cannot be avoided; and its engine, extracted, gives the
-# native engine's texts and node counts in the fixed UCI session of the cross
-# tests.
+# that cannot be avoided; SHA256SUMS beside it names and verifies it; and its
+# engine, extracted, gives the native engine's texts and node counts in the
+# fixed UCI session of the cross tests.
 #
 #   tests/release/check_deb.sh PACKAGE NATIVE_ENGINE
 #
@@ -33,7 +33,15 @@ files="$(dpkg-deb -c "$package" | awk '$1 !~ /^d/ {print $6}' | sort)"
 expected="$(printf '%s\n' ./usr/games/talvik ./usr/share/man/man6/talvik.6.gz \
     ./usr/share/doc/talvik/copyright ./usr/share/doc/talvik/changelog.Debian.gz \
     ./usr/share/lintian/overrides/talvik | sort)"
-[ "$files" = "$expected" ] || fail "the package holds [$(echo $files)], expected [$(echo $expected)]"
+[ "$files" = "$expected" ] || fail "the package holds [${files//$'\n'/ }], expected [${expected//$'\n'/ }]"
+
+sums="$(dirname "$package")/SHA256SUMS"
+if [ -f "$sums" ] && grep -q "  $(basename "$package")\$" "$sums"; then
+    (cd "$(dirname "$package")" && sha256sum --quiet -c --ignore-missing SHA256SUMS) ||
+        fail "SHA256SUMS does not verify $(basename "$package")"
+else
+    fail "SHA256SUMS beside the package does not name it"
+fi
 
 dpkg-deb -x "$package" "$scratch/root"
 zcat "$scratch/root/usr/share/man/man6/talvik.6.gz" | cmp -s - doc/talvik.6 ||

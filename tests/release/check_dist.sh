@@ -8,7 +8,8 @@
 #   and node counts through each engine: natively, under Wine, and under
 #   qemu-aarch64 without -L (no library of the system is there to be found);
 #   an x86-64-v3 engine runs only where this processor has that level;
-# - SHA256SUMS verifies and names the five archives;
+# - SHA256SUMS verifies and names the five archives (and the package of
+#   make deb when it is there);
 # - a second build of the Linux x86-64 archive from a clone elsewhere, made
 #   later, is the same bytes.
 #
@@ -21,7 +22,7 @@ dist="$(cd "${1:?the dist folder}" && pwd)"
 native="$(realpath "${2:?the native engine}")"
 root="$(pwd)"
 jobs="${JOBS:-2}"
-version="$(sed -n 's/^constexpr const char\* TALVIK_VERSION = "\([0-9.]*\)";$/\1/p' src/uci/version.h)"
+version="$(bash tools/version.sh)"
 targets=(linux-x86-64 linux-x86-64-v3 windows-x86-64 windows-x86-64-v3 linux-aarch64)
 
 bash tools/need_packages.sh git=git python3=python3 unzip=unzip readelf=binutils \
@@ -54,7 +55,7 @@ for target in "${targets[@]}"; do
         expected=("$folder/" "$folder/LICENSE" "$folder/README.md" "$folder/talvik" "$folder/talvik.6")
     fi
     [ "$members" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
-        fail "$(basename "$archive") holds [$(echo $members)], expected [${expected[*]}]"
+        fail "$(basename "$archive") holds [${members//$'\n'/ }], expected [${expected[*]}]"
 
     unpacked="$scratch/$target/$folder"
     cmp -s "$unpacked/LICENSE" LICENSE || fail "$target: LICENSE is not the repository's"
@@ -68,7 +69,7 @@ for target in "${targets[@]}"; do
         [ "$symbols" = 0 ] || fail "$target: talvik.exe has a symbol table ($symbols entries)"
         dlls="$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | tr '\n' ' ')"
         ! grep -Eqi 'libstdc|libgcc|libwinpthread' <<<"$dlls" || fail "$target: talvik.exe needs the DLLs $dlls"
-        grep -q "Talvik $version.*"$'\r$' "$unpacked/talvik.txt" && ! grep -q $'\b' "$unpacked/talvik.txt" ||
+        { grep -q "Talvik $version.*"$'\r$' "$unpacked/talvik.txt" && ! grep -q $'\b' "$unpacked/talvik.txt"; } ||
             fail "$target: talvik.txt is not the manual page as plain text with CR LF line ends"
     else
         elf="$unpacked/talvik"
@@ -137,11 +138,14 @@ for run in "${runs[@]:1}"; do
 done
 for pid in "${pids[@]}"; do wait "$pid" || failures=$((failures + 1)); done
 
-# The checksums: every archive, each named once.
+# The checksums: every archive, each named once, and the Debian package when
+# make deb has left one there.
 if (cd "$dist" && sha256sum --quiet -c SHA256SUMS); then
     named="$(awk '{print $2}' "$dist/SHA256SUMS" | sort)"
-    expected="$(for target in "${targets[@]}"; do archive_of "$target"; done | sort)"
-    [ "$named" = "$expected" ] || fail "SHA256SUMS names [$(echo $named)], expected [$(echo $expected)]"
+    listed="$(for target in "${targets[@]}"; do archive_of "$target"; done
+        cd "$dist" && find . -maxdepth 1 -name "talvik_$version-1_*.deb" -printf '%P\n')"
+    listed="$(sort <<<"$listed")"
+    [ "$named" = "$listed" ] || fail "SHA256SUMS names [${named//$'\n'/ }], expected [${listed//$'\n'/ }]"
 else
     fail "sha256sum -c SHA256SUMS"
 fi

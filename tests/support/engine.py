@@ -152,8 +152,13 @@ class Session:
         resource.prlimit(self.proc.pid, resource.RLIMIT_AS, (limit, hard))
 
     def send(self, line):
-        self.proc.stdin.write(line.encode() + self.line_end)
-        self.proc.stdin.flush()
+        """Sends one line. To an engine that has ended nothing is sent: the
+        expectations that follow fail, and close() gives its status."""
+        try:
+            self.proc.stdin.write(line.encode() + self.line_end)
+            self.proc.stdin.flush()
+        except BrokenPipeError:
+            pass
 
     def sync(self, name, timeout=None):
         """Sends "isready" and waits for its "readyok"; returns the lines

@@ -25,6 +25,7 @@ coproc ENGINE {
         --errors-for-leak-kinds=definite,indirect --show-leak-kinds=definite,indirect \
         --fair-sched=yes --log-file="$report" "$engine"
 }
+# shellcheck disable=SC2153 # coproc ENGINE sets ENGINE_PID
 engine_pid=$ENGINE_PID
 to_engine=${ENGINE[1]}
 from_engine=${ENGINE[0]}
@@ -34,7 +35,8 @@ send() { printf '%s\n' "$1" >&"$to_engine"; }
 # Reads the engine's lines into the transcript until one starts with the
 # word; false when none comes within the time.
 await() {
-    local word="$1" seconds="$2" line deadline=$((SECONDS + $2))
+    local word="$1" seconds="$2" line
+    local deadline=$((SECONDS + seconds))
     while [ $SECONDS -lt $deadline ]; do
         if IFS= read -r -t $((deadline - SECONDS + 1)) line <&"$from_engine"; then
             printf '%s\n' "$line" >>"$out"

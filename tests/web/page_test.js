@@ -98,14 +98,7 @@ function domPlacement() {
 
 async function gameState() {
   return page.evaluate(() => {
-    const g = window.talvik.game;
-    return {
-      uci: g.chess.history({ verbose: true }).map((m) => m.from + m.to + (m.promotion || '')),
-      san: g.chess.history(),
-      fens: g.fens.slice(),
-      result: g.result,
-      startFen: g.startFen,
-    };
+    return window.talvikTest.state();
   });
 }
 
@@ -114,11 +107,11 @@ async function waitForPlacement(placement, timeout = 10000) {
 }
 
 async function logMark() {
-  return page.evaluate(() => window.talvik.engineState.log.length);
+  return page.evaluate(() => window.talvikTest.log().length);
 }
 
 async function logSince(mark) {
-  return page.evaluate((from) => window.talvik.engineState.log.slice(from), mark);
+  return page.evaluate((from) => window.talvikTest.log(from), mark);
 }
 
 async function squareCentre(square) {
@@ -150,7 +143,7 @@ async function newGame(side, seconds) {
   await setValue('time-mode', 'movetime');
   await setValue('movetime', String(seconds));
   await page.click('#new-game');
-  await page.waitForFunction(() => !window.talvik.session.busy() && window.talvik.engineState.ready, {
+  await page.waitForFunction(() => !window.talvikTest.engine().busy && window.talvikTest.engine().ready, {
     timeout: 20000,
   });
 }
@@ -237,10 +230,11 @@ after(async () => {
 test('the page loads cross-origin isolated and the engine answers uci', { timeout: 60000 }, async (t) => {
   const started = Date.now();
   await page.goto(`http://127.0.0.1:${server.address().port}/`);
-  await page.waitForFunction(() => window.talvik && window.talvik.engineState.ready, { timeout: 45000 });
+  await page.waitForFunction(() => window.talvikTest && window.talvikTest.engine().ready, { timeout: 45000 });
   assert.equal(await page.evaluate(() => self.crossOriginIsolated), true);
+  assert.equal(await page.$eval('#analyse', (node) => node.disabled), false, 'Analyse is not enabled on ready');
   assert.equal(await page.$eval('#fault', (node) => node.hidden), true);
-  const uciok = await page.evaluate(() => window.talvik.engineState.uciokMs);
+  const uciok = await page.evaluate(() => window.talvikTest.engine().uciokMs);
   t.diagnostic(
     `uciok ${Math.round(uciok)} ms after the engine's start, page ready ${Date.now() - started} ms after navigation`,
   );
@@ -279,7 +273,7 @@ test('moves clicked on the board are played and the engine answers with a legal 
   await newGame('b', 0.2);
   await clickSquare('e2');
   await clickSquare('e4');
-  await page.waitForFunction(() => window.talvik.game.chess.history().length === 2, { timeout: 20000 });
+  await page.waitForFunction(() => window.talvikTest.state().uci.length === 2, { timeout: 20000 });
   const state = await gameState();
   assert.equal(state.uci[0], 'e2e4');
   const chess = new Chess();
@@ -293,7 +287,7 @@ test('moves clicked on the board are played and the engine answers with a legal 
 
 test('take-back returns to the position before the move pair', { timeout: 20000 }, async () => {
   await page.click('#take-back');
-  await page.waitForFunction(() => window.talvik.game.chess.history().length === 0);
+  await page.waitForFunction(() => window.talvikTest.state().uci.length === 0);
   await waitForPlacement(START_PLACEMENT);
   const state = await gameState();
   assert.equal(state.fens.length, 1);
@@ -308,7 +302,7 @@ test('a move dragged on the board is played too', { timeout: 30000 }, async () =
   await page.mouse.move((from.x + to.x) / 2, (from.y + to.y) / 2, { steps: 4 });
   await page.mouse.move(to.x, to.y, { steps: 4 });
   await page.mouse.up();
-  await page.waitForFunction(() => window.talvik.game.chess.history().length === 2, { timeout: 20000 });
+  await page.waitForFunction(() => window.talvikTest.state().uci.length === 2, { timeout: 20000 });
   assert.equal((await gameState()).uci[0], 'g1f3');
 });
 
@@ -326,7 +320,7 @@ test(
     // Taken as a move has just come to stand on the board.
     await page.waitForFunction(
       () => {
-        const { game } = window.talvik;
+        const game = window.talvikTest.state();
         const last = window.shownBoards[window.shownBoards.length - 1];
         return game.result || (window.shownBoards.length >= 24 && last.fen === game.fens[game.fens.length - 1]);
       },
@@ -334,12 +328,12 @@ test(
     );
     await page.screenshot({ path: path.join(BUILD, 'page-mid-game.png') });
     await page.waitForFunction(
-      (limit) => window.talvik.game.result || window.talvik.game.chess.history().length >= limit,
+      (limit) => window.talvikTest.state().result || window.talvikTest.state().uci.length >= limit,
       { timeout: 200000 },
       SELF_PLAY_PLIES,
     );
     await setValue('engine-side', 'none');
-    await page.waitForFunction(() => !window.talvik.session.busy(), { timeout: 10000 });
+    await page.waitForFunction(() => !window.talvikTest.engine().busy, { timeout: 10000 });
     const state = await gameState();
     assert.ok(state.result || state.uci.length >= SELF_PLAY_PLIES, 'the game stopped before its end');
     const chess = new Chess();
@@ -355,12 +349,21 @@ test(
       assert.ok(chess.isGameOver(), `the page ended the game (${state.result.text}) but chess.js does not`);
     else assert.ok(!chess.isGameOver(), 'chess.js ends the game but the page does not');
     await waitForPlacement(chess.fen().split(' ')[0]);
+    // The engine does not wait for the board: a position that a faster move
+    // has replaced before it stood may be skipped, but what stood was right,
+    // in the game's order, up to its last position.
     const shown = await page.evaluate(() => window.shownBoards);
-    for (const fen of state.fens.slice(1)) {
-      const seen = shown.find((s) => s.fen === fen);
-      assert.ok(seen, `the board never showed ${fen}`);
-      assert.equal(seen.placement, fen.split(' ')[0], `the board's pieces for ${fen}`);
+    // The last position of the game before may come to stand after the new game has begun.
+    while (shown.length && !state.fens.includes(shown[0].fen)) shown.shift();
+    let previous = -1;
+    for (const seen of shown) {
+      const ply = state.fens.indexOf(seen.fen);
+      assert.ok(ply >= 0 && ply >= previous, `the board showed ${seen.fen} out of the game's order`);
+      assert.equal(seen.placement, seen.fen.split(' ')[0], `the board's pieces for ${seen.fen}`);
+      previous = ply;
     }
+    assert.equal(shown[shown.length - 1].fen, state.fens[state.fens.length - 1]);
+    t.diagnostic(`${shown.length} positions stood on the board`);
     if (state.result) assert.match(await page.$eval('#game-result', (node) => node.textContent), /\S/);
   },
 );
@@ -403,7 +406,7 @@ test('a position set up from FEN, and a promotion chosen in the dialog', { timeo
     return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
   });
   await page.mouse.click(knight.x, knight.y);
-  await page.waitForFunction(() => window.talvik.game.chess.history().length === 1, { timeout: 5000 });
+  await page.waitForFunction(() => window.talvikTest.state().uci.length === 1, { timeout: 5000 });
   assert.deepEqual((await gameState()).uci, ['b7b8n']);
   await waitForPlacement('1N6/8/8/8/8/8/k7/7K');
   assert.match(await page.$eval('#pgn', (node) => node.value), /\[FEN "8\/1P6\/8\/8\/8\/8\/k7\/7K w - - 0 1"\]/);
@@ -422,11 +425,11 @@ test(
       timeout: 20000,
     });
     await page.click('#stop');
-    await page.waitForFunction(() => !window.talvik.session.busy(), { timeout: 10000 });
+    await page.waitForFunction(() => !window.talvikTest.engine().busy, { timeout: 10000 });
     const score = await page.$eval('#info-score', (node) => node.textContent);
     const pv = await page.$eval('#info-pv', (node) => node.textContent);
-    assert.match(score, /^\u2212(\d+\.\d\d|M)$/, `score ${score}`);
-    if (score !== '\u2212M') assert.ok(Number(score.slice(1)) > 5, `score ${score}`);
+    assert.match(score, /^(\u2212\d+\.\d\d|\u2212M|#\u2212\d+)$/, `score ${score}`);
+    if (/^\u2212\d/.test(score)) assert.ok(Number(score.slice(1)) > 5, `score ${score}`);
     // "1… Qd5 2. Kf2 ...": Black's move first, then White's with its number.
     assert.match(pv, /^1\u2026 [KQ][a-h1-8x+#]+( 2\. K\S+( \S+( 3\. .*)?)?)?$/, `pv ${pv}`);
     const chess = new Chess('4k3/3q4/8/8/8/8/8/4K3 b - - 0 1');
@@ -447,14 +450,14 @@ test(
     await page.click('#new-game');
     await clickSquare('e2');
     await clickSquare('e4');
-    await page.waitForFunction(() => window.talvik.game.chess.history().length === 2, { timeout: 20000 });
+    await page.waitForFunction(() => window.talvikTest.state().uci.length === 2, { timeout: 20000 });
     const sent = (await logSince(mark)).filter((l) => l.direction === 'out').map((l) => l.text);
     assert.ok(sent.includes('setoption name OwnBook value true'), 'the book was not switched on');
     assert.match(
       sent.find((l) => l.startsWith('go')),
       /^go wtime \d+ btime \d+ winc 0 binc 0$/,
     );
-    await page.waitForFunction(() => window.talvik.game.result, { timeout: 20000 });
+    await page.waitForFunction(() => window.talvikTest.state().result, { timeout: 20000 });
     assert.match(await page.$eval('#game-result', (node) => node.textContent), /White's flag fell: Black wins/);
     await page.click('#book');
     await setValue('time-mode', 'movetime');
@@ -475,7 +478,7 @@ test(
     await page.click('#analyse');
     await waitDepth(4);
     await page.click('#stop');
-    await page.waitForFunction(() => !window.talvik.session.busy(), { timeout: 10000 });
+    await page.waitForFunction(() => !window.talvikTest.engine().busy, { timeout: 10000 });
     await new Promise((resolve) => setTimeout(resolve, 300));
     let lines = await logSince(mark);
     assert.deepEqual(
@@ -491,7 +494,7 @@ test(
     await page.click('#nav-back');
     await waitDepth(3);
     await page.click('#stop');
-    await page.waitForFunction(() => !window.talvik.session.busy(), { timeout: 10000 });
+    await page.waitForFunction(() => !window.talvikTest.engine().busy, { timeout: 10000 });
     await new Promise((resolve) => setTimeout(resolve, 300));
     lines = await logSince(mark);
     const gos = lines.filter((l) => l.direction === 'out' && l.text.startsWith('go'));
@@ -499,19 +502,270 @@ test(
     assert.ok(gos.length >= 2, 'moving back did not start a new analysis');
     assert.equal(bestmoves.length, gos.length);
     const positions = lines.filter((l) => l.direction === 'out' && l.text.startsWith('position'));
-    const shown = await page.evaluate(() => window.talvik.game.fens[window.talvik.game.view]);
+    // The position analysed last was two plies back; leaving analysis shows the game's position again.
     const state = await gameState();
-    assert.equal(shown, state.fens[state.fens.length - 3]);
-    assert.equal(positions[positions.length - 1].text, `position fen ${shown}`);
+    assert.equal(state.viewFen, state.fens[state.fens.length - 1]);
+    const moves = state.uci.slice(0, -2);
+    assert.equal(
+      positions[positions.length - 1].text,
+      `position fen ${state.startFen}${moves.length ? ` moves ${moves.join(' ')}` : ''}`,
+    );
+  },
+);
+
+// A move typed into the move box and sent with Enter (the form's submit).
+async function typeMove(text) {
+  await page.$eval(
+    '#move-form',
+    (form, v) => {
+      form.querySelector('#move-input').value = v;
+      form.requestSubmit();
+    },
+    text,
+  );
+}
+
+async function waitPlies(n, timeout = 20000) {
+  await page.waitForFunction((count) => window.talvikTest.state().uci.length === count, { timeout }, n);
+}
+
+async function moveListTexts(selector) {
+  return page.$$eval(`#move-list ${selector}`, (nodes) => nodes.map((node) => node.textContent));
+}
+
+test(
+  'a move at an earlier position starts a variation beside the game; typed moves in SAN and UCI',
+  { timeout: 30000 },
+  async () => {
+    await newGame('none', 1);
+    await typeMove('e2e4');
+    await typeMove('e5');
+    await typeMove('Ng1-f3');
+    await waitPlies(3);
+    await page.click('#nav-back');
+    await page.click('#nav-back');
+    await typeMove('c5');
+    await typeMove('Nf3');
+    const state = await gameState();
+    assert.deepEqual(state.uci, ['e2e4', 'e7e5', 'g1f3'], 'the game lost a move');
+    assert.equal(state.viewPly, 3);
+    assert.deepEqual(await moveListTexts('.variation .move'), ['c5', 'Nf3']);
+    assert.match(await page.$eval('#pgn', (node) => node.value), /\n1\. e4 e5 \(1\.\.\. c5 2\. Nf3\) 2\. Nf3 \*$/);
+    await typeMove('Kxe8');
+    assert.match(await page.$eval('#move-error', (node) => node.textContent), /Kxe8 is not a legal move here/);
+    // Take-back is the one way to delete, and only the game's moves.
+    await page.click('#take-back');
+    assert.deepEqual((await gameState()).uci, ['e2e4', 'e7e5']);
+    assert.deepEqual(await moveListTexts('.variation .move'), ['c5', 'Nf3']);
+  },
+);
+
+test('a drag right after a click move is taken', { timeout: 20000 }, async () => {
+  await newGame('none', 1);
+  await clickSquare('e2');
+  await clickSquare('e4');
+  const from = await squareCentre('e7');
+  const to = await squareCentre('e5');
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y, { steps: 4 });
+  await page.mouse.up();
+  await page.waitForFunction(() => window.talvikTest.state().uci.length === 2, { timeout: 5000 }).catch(() => {});
+  assert.deepEqual((await gameState()).uci, ['e2e4', 'e7e5']);
+});
+
+test(
+  'analysis pauses the clocks: a 0.2 + 0 game analysed for 3 s loses no flag, its moves kept as a variation',
+  { timeout: 40000 },
+  async () => {
+    await setValue('engine-side', 'b');
+    await setValue('time-mode', 'clock');
+    await setValue('clock-minutes', '0.2');
+    await setValue('clock-increment', '0');
+    await page.click('#new-game');
+    const mark = await logMark();
+    await typeMove('e4');
+    await page.click('#analyse');
+    await new Promise((resolve) => setTimeout(resolve, 3000));
+    let state = await gameState();
+    assert.equal(state.result, null, 'a flag fell during analysis');
+    assert.deepEqual(state.uci, ['e2e4'], "the engine's move of the game came during analysis");
+    assert.equal(state.clock.paused, 'b');
+    assert.ok(state.clock.b > 9000, `Black's clock ran during analysis: ${state.clock.b} ms`);
+    const sent = (await logSince(mark)).filter((l) => l.direction === 'out').map((l) => l.text);
+    assert.ok(
+      sent.indexOf('stop') > sent.findIndex((l) => l.startsWith('go wtime')),
+      'the game search was not stopped',
+    );
+    // A move while analysing: kept beside the game, which stays where it was.
+    await typeMove('a5');
+    await page.waitForFunction(() => window.talvikTest.state().viewPly === 2);
+    assert.deepEqual((await gameState()).uci, ['e2e4']);
+    await page.click('#stop');
+    await waitPlies(2);
+    state = await gameState();
+    assert.notEqual(state.uci[1], 'a7a5');
+    assert.equal(state.viewPly, 2, 'the board is back on the game');
+    assert.equal(state.clock.running, 'w');
+    assert.ok((await moveListTexts('.move')).includes('a5'), 'the analysed move is gone');
+    await setValue('engine-side', 'none');
+    await setValue('time-mode', 'movetime');
+  },
+);
+
+test("the engine's move does not wait for the board's animation (as in a hidden tab)", { timeout: 30000 }, async () => {
+  await newGame('b', 0.2);
+  // No animation frame comes, as in a tab in the background.
+  await page.evaluate(() => {
+    window.requestAnimationFrame = () => 0;
+  });
+  await typeMove('d4');
+  // Polled by a timer: puppeteer's default polling waits for animation frames too.
+  await page.waitForFunction(() => window.talvikTest.state().uci.length === 2, { timeout: 20000, polling: 100 });
+});
+
+test(
+  'a reload keeps the game, its variations and the settings; a stored state of another version is dropped with a word',
+  { timeout: 60000 },
+  async () => {
+    await setValue('movetime', '0.3');
+    await page.click('#nav-first');
+    await typeMove('Nf3');
+    const before = await gameState();
+    const pgn = await page.$eval('#pgn', (node) => node.value);
+    await page.reload();
+    await page.waitForFunction(() => window.talvikTest && window.talvikTest.engine().ready, { timeout: 20000 });
+    const after = await gameState();
+    assert.deepEqual(after.uci, before.uci);
+    assert.equal(after.viewPly, before.uci.length, 'the game is shown where it stands');
+    assert.equal(await page.$eval('#pgn', (node) => node.value), pgn);
+    assert.equal(await page.$eval('#movetime', (node) => node.value), '0.3');
+    assert.equal(await page.$eval('#engine-side', (node) => node.value), 'b');
+    assert.deepEqual(await moveListTexts('.variation .move'), ['Nf3']);
+    await waitForPlacement(after.fens[after.fens.length - 1].split(' ')[0]);
+    await page.evaluate(() => localStorage.setItem('talvik-page', JSON.stringify({ version: 99, games: [] })));
+    await page.reload();
+    await page.waitForFunction(() => window.talvikTest && window.talvikTest.engine().ready, { timeout: 20000 });
+    assert.match(await page.$eval('#fault', (node) => node.textContent), /another version of this page/);
+    assert.deepEqual((await gameState()).uci, []);
+    await waitForPlacement(START_PLACEMENT);
+  },
+);
+
+test(
+  'positions the engine refuses are refused on the page with their reasons, and the engine lives on',
+  { timeout: 30000 },
+  async () => {
+    const { REFUSED_FENS } = await import('./refused_fens.mjs');
+    await newGame('none', 1);
+    const mark = await logMark();
+    const restarts = (await page.evaluate(() => window.talvikTest.engine())).restarts;
+    for (const [fen, reason, refuser] of REFUSED_FENS) {
+      await page.$eval('#fen', (node, v) => (node.value = v), fen);
+      await page.click('#set-fen');
+      const shown = await page.$eval('#fen-error', (node) => (node.hidden ? '' : node.textContent));
+      if (refuser === 'chess.js') assert.match(shown, /\S/, fen);
+      else assert.equal(shown, `The engine does not play this position: ${reason}.`, fen);
+    }
+    await page.click('#analyse');
+    await page.waitForFunction(() => Number(document.getElementById('info-depth').textContent) >= 2, {
+      timeout: 10000,
+    });
+    await page.click('#stop');
+    const engine = await page.evaluate(() => window.talvikTest.engine());
+    assert.equal(engine.restarts, restarts);
+    assert.equal(engine.ready, true);
+    const sent = (await logSince(mark)).filter((l) => l.direction === 'out' && l.text.startsWith('position'));
+    assert.deepEqual(
+      sent.map((l) => l.text),
+      [`position fen ${START_PLACEMENT} w KQkq - 0 1`],
+    );
+  },
+);
+
+test(
+  'figures of a search: a mate as #N, the arrow of the best move, the bar; a new search clears the old ones',
+  { timeout: 30000 },
+  async () => {
+    await newGame('none', 1);
+    await page.$eval('#fen', (node) => (node.value = '6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1'));
+    await page.click('#set-fen');
+    await page.click('#analyse');
+    await page.waitForFunction(() => document.getElementById('info-score').textContent === '#1', { timeout: 10000 });
+    await page.waitForSelector('#board [data-arrow="a1a8"]', { timeout: 5000 });
+    assert.equal(await page.$eval('#eval-bar', (node) => node.style.getPropertyValue('--white-share')), '100.0%');
+    // The next search starts from dashes, not from the figures of this one.
+    await page.evaluate(() => {
+      window.depthsShown = [];
+      new MutationObserver(() => window.depthsShown.push(document.getElementById('info-depth').textContent)).observe(
+        document.getElementById('info-depth'),
+        { childList: true, characterData: true, subtree: true },
+      );
+    });
+    await typeMove('Ra7');
+    await page.waitForFunction(() => Number(document.getElementById('info-depth').textContent) >= 3, {
+      timeout: 10000,
+    });
+    await page.click('#stop');
+    const depths = await page.evaluate(() => window.depthsShown);
+    assert.equal(depths[0], '–', `depths shown: ${depths.join(' ')}`);
+    assert.equal(await page.$$eval('#board [data-arrow="a1a8"]', (nodes) => nodes.length), 0);
+  },
+);
+
+test(
+  'a game on a phone: taps on the board, controls of 40 px, the board within the screen, and no page scroll',
+  { timeout: 60000 },
+  async () => {
+    const phone = await browser.newPage();
+    watch(phone, 'phone');
+    await phone.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    await phone.goto(`http://127.0.0.1:${server.address().port}/`);
+    await phone.waitForFunction(() => window.talvikTest && window.talvikTest.engine().ready, { timeout: 20000 });
+    await phone.$eval('#engine-side', (node) => {
+      node.value = 'b';
+      node.dispatchEvent(new Event('change'));
+    });
+    await phone.$eval('#movetime', (node) => (node.value = '0.1'));
+    await phone.tap('#new-game');
+    await phone.evaluate(() => window.scrollTo(0, 0));
+    const boardTop = await phone.$eval('#board', (node) => node.getBoundingClientRect().top);
+    const boardBottom = await phone.$eval('#board', (node) => node.getBoundingClientRect().bottom);
+    assert.ok(boardBottom <= 844, `the board ends at ${boardBottom} px`);
+    const small = await phone.$$eval('button, select, input:not([type="checkbox"])', (nodes) =>
+      nodes
+        .filter((n) => n.offsetParent !== null && n.getBoundingClientRect().height < 40)
+        .map((n) => n.id || n.textContent),
+    );
+    assert.deepEqual(small, [], 'controls under 40 px');
+    for (let move = 0; move < 5; move++) {
+      const state = await phone.evaluate(() => window.talvikTest.state());
+      const pawn = new Chess(state.viewFen).moves({ verbose: true }).find((m) => m.piece === 'p');
+      for (const square of [pawn.from, pawn.to]) {
+        const centre = await phone.$eval(`#board rect[data-square="${square}"]`, (node) => {
+          const r = node.getBoundingClientRect();
+          return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+        });
+        await phone.touchscreen.tap(centre.x, centre.y);
+      }
+      await phone.waitForFunction((n) => window.talvikTest.state().uci.length === n, { timeout: 20000 }, 2 * move + 2);
+      assert.equal(await phone.evaluate(() => window.scrollY), 0, `the page scrolled after move ${move + 1}`);
+      assert.equal(await phone.$eval('#board', (node) => node.getBoundingClientRect().top), boardTop);
+    }
+    await phone.close();
   },
 );
 
 test("when the engine's runtime ends, the page says so and starts a fresh engine", { timeout: 60000 }, async () => {
   await consoleCommand('setoption name Hash value 0');
-  await page.waitForFunction(() => window.talvik.engineState.restarts === 1 && window.talvik.engineState.ready, {
+  await page.waitForFunction(() => window.talvikTest.engine().restarts === 1 && window.talvikTest.engine().ready, {
     timeout: 45000,
   });
-  assert.match(await page.$eval('#fault', (node) => node.textContent), /runtime had ended/);
+  // The engine's own last words, not only its status.
+  assert.match(
+    await page.$eval('#fault', (node) => node.textContent),
+    /^The engine stopped: "hash size was too small 0 vs min 1" \(it exited with status 1\); a fresh engine has started\.$/,
+  );
   const log = await logSince(0);
   assert.ok(
     log.some((l) => l.text === 'hash size was too small 0 vs min 1'),
@@ -557,7 +811,7 @@ test("go depth 8 from the start position gives the native engine's node counts",
   await consoleCommand('position startpos');
   await consoleCommand('go depth 8');
   await page.waitForFunction(
-    (from) => window.talvik.engineState.log.slice(from).some((l) => l.text.startsWith('bestmove')),
+    (from) => window.talvikTest.log(from).some((l) => l.text.startsWith('bestmove')),
     { timeout: 45000 },
     mark,
   );
@@ -611,7 +865,7 @@ test(
     }
     assert.match(await broken.$eval('#fault', (node) => node.textContent), /could not start/);
     await new Promise((resolve) => setTimeout(resolve, 1000));
-    assert.equal(await broken.evaluate(() => window.talvik.engineState.restarts), 0);
+    assert.equal(await broken.evaluate(() => window.talvikTest.engine().restarts), 0);
     assert.deepEqual(uncaught, []);
     await broken.close();
   },

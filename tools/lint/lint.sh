@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Lints and checks the layout of every tracked JavaScript file: ESLint and
-# Prettier at the versions pinned in tools/lint/package-lock.json (installed
-# there with npm ci; node and npm from Debian when missing). A file counts by
-# its extension (.js, .mjs, .cjs) or by a node shebang, so a new file is
-# checked as soon as git tracks it. Fails, naming the files, on any finding.
+# Lints every tracked script of the project, and checks the layout of the
+# JavaScript:
+#   - JavaScript: ESLint and Prettier, at the versions pinned in
+#     tools/lint/package-lock.json (installed there with npm ci);
+#   - shell: shellcheck 0.9.0.
+# The tools come from Debian 12 when missing (node and npm, shellcheck). A
+# file counts by its extension or by its shebang, so a new file is checked as
+# soon as git tracks it. Fails, naming the files, on any finding.
 #
 #   tools/lint/lint.sh          check
 #   tools/lint/lint.sh --fix    apply ESLint's fixes and Prettier's layout in place
@@ -63,7 +66,29 @@ lint_javascript() {
     fi
 }
 
+# Fails unless the tool prints the version whose findings the files are kept to.
+need_version() {
+    local tool="$1" version="$2" printed
+    printed="$("$tool" --version 2>&1 | head -n 2 | tr '\n' ' ')"
+    if [[ " $printed" != *[\ v]"$version"[\ ]* ]]; then
+        echo "$tool is not version $version: $printed" >&2
+        return 1
+    fi
+}
+
+lint_shell() {
+    local files=()
+    mapfile -t files < <(tracked 'sh' 'sh|bash|dash')
+    [ ${#files[@]} -gt 0 ] || { echo "no tracked shell scripts" >&2; failed+=(shell); return; }
+    bash tools/need_packages.sh shellcheck=shellcheck
+    need_version shellcheck 0.9.0 || { failed+=(shellcheck); return; }
+    [ "$fix" -eq 1 ] && return
+    echo "shellcheck 0.9.0: ${#files[@]} shell scripts"
+    shellcheck "${files[@]}" || failed+=(shellcheck)
+}
+
 lint_javascript
+lint_shell
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "lint: findings from ${failed[*]}" >&2
