@@ -781,17 +781,17 @@ test(
     const mark = await logMark();
     await consoleCommand('go infinite');
     await page.waitForFunction(
-      (from) => window.talvik.engineState.log.slice(from).some((l) => l.text.startsWith('info depth')),
+      (from) => window.talvikTest.log(from).some((l) => l.text.startsWith('info depth')),
       { timeout: 20000 },
       mark,
     );
     await consoleCommand('position startpos moves zz');
-    await page.waitForFunction(() => window.talvik.engineState.restarts === 2 && window.talvik.engineState.ready, {
+    await page.waitForFunction(() => window.talvikTest.engine().restarts === 2 && window.talvikTest.engine().ready, {
       timeout: 45000,
     });
     assert.match(
       await page.$eval('#fault', (node) => node.textContent),
-      /runtime had ended \(it exited with status 1\)/,
+      /^The engine stopped: "illegal uci move: zz" \(it exited with status 1\); a fresh engine has started\.$/,
     );
     const lines = (await logSince(mark)).filter((l) => l.direction === 'in').map((l) => l.text);
     assert.ok(lines.includes('illegal uci move: zz'), "the engine's last words are not in the log");
