@@ -1,6 +1,7 @@
 #pragma once
-// One engine process on two pipes, for the benches that time what an
-// interface sees: lines read with a timeout, fresh processes per figure.
+// One engine process on two pipes, the one way every bench starts an engine
+// (ours or another to compare with): spawn, write, read a line with a
+// deadline, wait for the end.
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -81,6 +82,14 @@ inline bool next_line(Engine& e, std::string& line) {
     }
 }
 
+// Reads up to the first line beginning with prefix, which is left in line;
+// false when none comes.
+inline bool read_until(Engine& e, const char* prefix, std::string& line) {
+    while (next_line(e, line))
+        if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
 // Reads up to the first line beginning with prefix; false when none comes.
 inline bool wait_for(Engine& e, const char* prefix, std::string* last_info = nullptr) {
     std::string line;
@@ -94,6 +103,7 @@ inline bool wait_for(Engine& e, const char* prefix, std::string* last_info = nul
 // Waits for the process to end, killing it after timeout_ms; false when it
 // had to be killed.
 inline bool wait_for_exit(Engine& e, int timeout_ms) {
+    if (e.pid <= 0) return true;
     const Clock::time_point begin = Clock::now();
     while (ms_since(begin) < timeout_ms) {
         if (waitpid(e.pid, nullptr, WNOHANG) == e.pid) return true;
@@ -104,11 +114,15 @@ inline bool wait_for_exit(Engine& e, int timeout_ms) {
     return false;
 }
 
+// Sends "quit" (or kills an engine that no longer reads) and waits for its
+// end. Harmless on an engine that never started: a pid of -1 would stand for
+// every process.
 inline void finish(Engine& e) {
-    if (!send(e, "quit\n")) kill(e.pid, SIGKILL);
-    close(e.in);
-    close(e.out);
-    waitpid(e.pid, nullptr, 0);
+    if (e.pid > 0 && !send(e, "quit\n")) kill(e.pid, SIGKILL);
+    if (e.in >= 0) close(e.in);
+    if (e.out >= 0) close(e.out);
+    if (e.pid > 0) waitpid(e.pid, nullptr, 0);
+    e = Engine{};
 }
 
 // A fresh engine that has answered "uci" with "uciok".

@@ -49,7 +49,7 @@ def fixed_time():
     # A time of 0 still completes the first iteration.
     e.send("go movetime 0")
     line = e.expect("movetime 0: bestmove", is_bestmove)
-    check("movetime 0: a real move", line is not None and line != "bestmove none", str(line))
+    check("movetime 0: a real move", line is not None and line != "bestmove (none)", str(line))
     e.quit("movetime")
 
 

@@ -74,22 +74,18 @@ TEST_F(IterativeTest, MateInOneEndsAfterTheFirstIteration) {
     EXPECT_EQ(s.move, mv("a1a8"));
 }
 
-TEST_F(IterativeTest, RootWithoutMovesReportsNone) {
+TEST_F(IterativeTest, RootWithoutMovesReportsNoVariationAndNoMove) {
     struct Case {
         const char* fen;
-        int score;
-    } cases[] = {{MATED_FEN, -10000}, {STALEMATE_FEN, 0}};
+        const char* score;
+    } cases[] = {{MATED_FEN, "-10000"}, {STALEMATE_FEN, "0"}};
     for (const Case& c : cases) {
         const Searched s = search(c.fen, 3);
-        ASSERT_EQ(s.lines.size(), 4u) << c.fen;
-        for (int d = 1; d <= 3; ++d) {
-            const Report r = parse(s.lines[d - 1]);
-            EXPECT_EQ(r.depth, d) << s.lines[d - 1];
-            EXPECT_EQ(r.score, c.score);
-            EXPECT_EQ(r.nodes, 1u);
-            EXPECT_EQ(r.pv, "none");
-        }
-        EXPECT_EQ(s.lines[3], "bestmove none");
+        std::vector<std::string> expected;
+        for (int d = 1; d <= 3; ++d)
+            expected.push_back("info depth " + std::to_string(d) + " score cp " + c.score + " nodes 1 nps 0");
+        expected.push_back("bestmove (none)");
+        EXPECT_EQ(s.lines, expected) << c.fen;
         EXPECT_EQ(s.move, 0);
     }
 }
@@ -97,15 +93,14 @@ TEST_F(IterativeTest, RootWithoutMovesReportsNone) {
 TEST_F(IterativeTest, DepthLimits) {
     const Searched none = search(MIDDLE_GAME_FEN, 0);
     ASSERT_EQ(none.lines.size(), 1u);
-    EXPECT_EQ(none.lines[0], "bestmove none");
+    EXPECT_EQ(none.lines[0], "bestmove (none)");
     EXPECT_EQ(none.move, 0);
 
     // A root without moves runs through every iteration at no cost.
     const Searched deep = search(MATED_FEN, 200);
     ASSERT_EQ(deep.lines.size(), 129u);
-    const Report last = parse(deep.lines[127]);
-    EXPECT_EQ(last.depth, 128);
-    EXPECT_EQ(last.pv, "none");
+    EXPECT_EQ(deep.lines[127], "info depth 128 score cp -10000 nodes 1 nps 0");
+    EXPECT_EQ(deep.lines[128], "bestmove (none)");
 
     const Searched two = search(MIDDLE_GAME_FEN, 2);
     ASSERT_EQ(two.lines.size(), 3u);

@@ -37,8 +37,8 @@ TEST_F(SearchOutputTest, BestmoveLine) {
         Move best, ponder;
         const char* expected;
     } cases[] = {
-        {0, 0, "bestmove none\n"},
-        {0, mv("e7e5"), "bestmove none\n"},
+        {0, 0, "bestmove (none)\n"},
+        {0, mv("e7e5"), "bestmove (none)\n"},
         {mv("e2e4"), 0, "bestmove e2e4\n"},
         {mv("e2e4"), mv("e7e5"), "bestmove e2e4 ponder e7e5\n"},
         {mv("a7a8q"), mv("b2b1n"), "bestmove a7a8q ponder b2b1n\n"},

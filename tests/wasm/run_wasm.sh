@@ -17,7 +17,7 @@ runner=$(realpath build-web/talvik-node)
 PYTHONPATH=tests/support python3 tests/cross/uci_session.py --native "$native" -- "$runner"
 PYTHONPATH=tests/support python3 tests/wasm/test_wasm_hash.py "$native" "$runner"
 PYTHONPATH=tests/support python3 tests/wasm/test_wasm_fatal.py "$native" "$runner"
-node --no-experimental-fetch tests/wasm/thread_pool.js build-web
+node tests/wasm/thread_pool.js build-web
 cd tests/e2e
 npm ci --no-audit --no-fund
 node run_games.js --cross -- "$runner"

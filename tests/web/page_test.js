@@ -11,13 +11,14 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const { spawn, execFileSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 const { Chess } = require('chess.js');
 const { serve } = require('../../web/serve.js');
+
+let uci; // the engine module, an ES module
 
 const BUILD = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 const NATIVE = path.resolve(process.argv[3] || path.join(__dirname, '../../build-test/talvik'));
@@ -154,56 +155,29 @@ async function consoleCommand(text) {
   await page.keyboard.press('Enter');
 }
 
-// "info depth D ... nodes N ... pv ..." of one search from the native engine.
-function nativeSearch(commands) {
-  return new Promise((resolve, reject) => {
-    const engine = spawn(NATIVE, [], { stdio: ['pipe', 'pipe', 'inherit'] });
-    let buffer = '';
-    const infos = [];
-    engine.stdout.setEncoding('latin1');
-    engine.stdout.on('data', (chunk) => {
-      buffer += chunk;
-      let end;
-      while ((end = buffer.indexOf('\n')) >= 0) {
-        const line = buffer.slice(0, end);
-        buffer = buffer.slice(end + 1);
-        if (/^info depth \d+ score/.test(line)) infos.push(line);
-        if (line.startsWith('bestmove')) {
-          engine.stdin.end('quit\n');
-          resolve({ infos, bestmove: line });
-        }
-      }
-    });
-    engine.on('error', reject);
-    engine.stdin.write(commands.join('\n') + '\n');
-  });
+// The commands the page sent, given to the native engine through the engine
+// module: the info records and the answer of the search they end with.
+async function nativeSearch(commands) {
+  const engine = await uci.startNativeEngine(NATIVE);
+  for (const text of commands) engine.send(text);
+  const answer = await engine.searching;
+  await engine.quit();
+  return answer;
 }
 
-// depth, nodes and pv of each iteration: the speed is the machine's, not the engine's.
-function searchFingerprint(lines) {
-  return lines.map((line) => line.replace(/ nps \d+/, ''));
+// depth, score, nodes and pv of each iteration: the speed is the machine's, not the engine's.
+function searchFingerprint(infos) {
+  return infos
+    .filter((info) => info.score !== null)
+    .map(({ depth, score, nodes, pv }) => ({ depth, score, nodes, pv }));
 }
 
 before(async () => {
+  uci = await import('../../js/node.js');
   assert.ok(fs.existsSync(path.join(BUILD, 'index.html')), `no page in ${BUILD}: run make web`);
   server = await serve(BUILD, 0);
-  // The same files without the isolation headers.
-  plainServer = http.createServer((request, response) => {
-    const file = path.join(BUILD, new URL(request.url, 'http://x').pathname.replace(/\/$/, '/index.html'));
-    if (!file.startsWith(BUILD) || !fs.existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    const type = file.endsWith('.js')
-      ? 'text/javascript'
-      : file.endsWith('.css')
-        ? 'text/css'
-        : file.endsWith('.html')
-          ? 'text/html'
-          : 'application/octet-stream';
-    response.writeHead(200, { 'Content-Type': type }).end(fs.readFileSync(file));
-  });
-  await new Promise((resolve) => plainServer.listen(0, '127.0.0.1', resolve));
+  // The same files without the isolation headers, as a plain static host serves them.
+  plainServer = await serve(BUILD, 0, '127.0.0.1', { isolation: false });
   userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'talvik-chromium-'));
   const args = [
     '--disable-gpu',
@@ -262,7 +236,7 @@ test('the licences ship beside the page', async () => {
   assert.match(texts.own.text, /GNU GENERAL PUBLIC LICENSE/);
   assert.match(texts.chess.text, /Redistribution and use in source and binary forms/);
   assert.match(texts.board.text, /Permission is hereby granted, free of charge/);
-  for (const name of ['chess.js', 'cm-chessboard', 'GPL-3.0-or-later', 'CC BY-SA 3.0'])
+  for (const name of ['chess.js', 'cm-chessboard', 'GPL-3.0-or-later', 'CC BY-SA 3.0', 'Cburnett', 'Rfc1394', 'shaack'])
     assert.ok(texts.notices.text.includes(name), name);
   assert.ok(
     texts.notices.text.includes(texts.chess.text.trim()) && texts.notices.text.includes(texts.board.text.trim()),
@@ -816,28 +790,90 @@ test("go depth 8 from the start position gives the native engine's node counts",
     mark,
   );
   const lines = (await logSince(mark)).filter((l) => l.direction === 'in').map((l) => l.text);
-  const infos = lines.filter((l) => /^info depth \d+ score/.test(l));
-  assert.equal(infos.length, 8);
+  const infos = lines.map(uci.parseInfo).filter(Boolean);
+  assert.equal(searchFingerprint(infos).length, 8);
   assert.deepEqual(searchFingerprint(infos), searchFingerprint(native.infos));
-  assert.equal(
-    lines.find((l) => l.startsWith('bestmove')),
-    native.bestmove,
-  );
+  const answer = lines.map(uci.parseBestmove).find(Boolean);
+  assert.deepEqual(answer, { bestmove: native.bestmove, ponder: native.ponder });
+  assert.ok(native.bestmove);
 });
 
+async function waitReady(p, timeout = 30000) {
+  await p.waitForFunction(() => window.talvikTest && window.talvikTest.engine().ready, { timeout });
+}
+
+async function typeMoveOn(p, text) {
+  await p.$eval(
+    '#move-form',
+    (form, v) => {
+      form.querySelector('#move-input').value = v;
+      form.requestSubmit();
+    },
+    text,
+  );
+}
+
 test(
-  'without cross-origin isolation the page names the two headers its server must send',
+  'served without the isolation headers the page is isolated by its service worker, plays, and plays offline',
+  { timeout: 90000 },
+  async (t) => {
+    const plain = await browser.newPage();
+    watch(plain, 'page without isolation headers');
+    const started = Date.now();
+    await plain.goto(`http://127.0.0.1:${plainServer.address().port}/`);
+    await waitReady(plain);
+    t.diagnostic(`ready ${Date.now() - started} ms after navigation, with the worker's one reload`);
+    assert.equal(await plain.evaluate(() => self.crossOriginIsolated), true);
+    assert.equal(await plain.evaluate(() => Boolean(navigator.serviceWorker.controller)), true);
+    await plain.$eval('#engine-side', (node) => {
+      node.value = 'b';
+      node.dispatchEvent(new Event('change'));
+    });
+    await plain.$eval('#movetime', (node) => (node.value = '0.2'));
+    await plain.click('#new-game');
+    await typeMoveOn(plain, 'e4');
+    await plain.waitForFunction(() => window.talvikTest.state().uci.length === 2, { timeout: 20000 });
+    // No server any more: the worker's cache serves the page, its libraries and the engine.
+    plainServer.closeAllConnections();
+    await new Promise((resolve) => plainServer.close(resolve));
+    plainServer = null;
+    // Reloaded as a person does: puppeteer's own reload goes past the worker.
+    await Promise.all([plain.waitForNavigation(), plain.evaluate(() => location.reload())]);
+    await waitReady(plain);
+    assert.equal(await plain.evaluate(() => self.crossOriginIsolated), true);
+    assert.equal((await plain.evaluate(() => window.talvikTest.state())).uci.length, 2, 'the game is gone');
+    await typeMoveOn(plain, 'd4');
+    await plain.waitForFunction(() => window.talvikTest.state().uci.length === 4, { timeout: 20000 });
+    await plain.close();
+  },
+);
+
+test(
+  'a load its worker does not serve (a hard reload) reloads once, then names the headers instead of reloading again',
   { timeout: 30000 },
   async () => {
-    const plain = await browser.newPage();
-    watch(plain, 'page without isolation');
-    await plain.goto(`http://127.0.0.1:${plainServer.address().port}/`);
-    await plain.waitForFunction(() => !document.getElementById('fault').hidden, { timeout: 20000 });
-    const text = await plain.$eval('#fault', (node) => node.textContent);
+    const host = await serve(BUILD, 0, '127.0.0.1', { isolation: false });
+    const bypassed = await browser.newPage();
+    watch(bypassed, 'page that bypasses its worker');
+    await bypassed.setBypassServiceWorker(true);
+    let loads = 0;
+    bypassed.on('load', () => loads++);
+    try {
+      await bypassed.goto(`http://127.0.0.1:${host.address().port}/`);
+      await bypassed.waitForFunction(() => document.getElementById('engine-status').dataset.state === 'failed', {
+        timeout: 20000,
+      });
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+    } finally {
+      host.closeAllConnections();
+      host.close();
+    }
+    assert.equal(loads, 2);
+    const text = await bypassed.$eval('#fault', (node) => node.textContent);
+    assert.match(text, /a hard reload .* bypasses it, so reload normally/);
     assert.match(text, /Cross-Origin-Opener-Policy: same-origin/);
     assert.match(text, /Cross-Origin-Embedder-Policy: require-corp/);
-    assert.equal(await plain.$eval('#engine-status', (node) => node.dataset.state), 'failed');
-    await plain.close();
+    await bypassed.close();
   },
 );
 
@@ -873,6 +909,8 @@ test(
 
 test('a page whose scripts cannot load says so instead of standing blank', { timeout: 30000 }, async () => {
   const broken = await browser.newPage();
+  // The worker's cache would answer before the interception sees the request.
+  await broken.setBypassServiceWorker(true);
   await broken.setRequestInterception(true);
   broken.on('request', (request) =>
     request.url().endsWith('/lib/chess.js/chess.js') ? request.abort() : request.continue(),

@@ -4,11 +4,12 @@
 // standard output, and the process ends with the engine's exit status (0
 // when the reader of standard output has gone).
 //
-//   node --no-experimental-fetch talvik-node.js [ARGUMENT...]
+//   node talvik-node.js [ARGUMENT...]
 //
 // (build-web/talvik-node runs it so.) TALVIK_THREAD_POOL, when set, is the
 // number of workers the runtime starts with.
 'use strict';
+const fs = require('fs');
 const path = require('path');
 const Talvik = require(path.join(__dirname, 'talvik.js'));
 
@@ -16,6 +17,10 @@ const NEWLINE = 0x0a;
 
 const options = {
   arguments: process.argv.slice(2),
+  // The .wasm as bytes, so that the runtime never tries fetch(), which
+  // node has but not for files.
+  wasmBinary: fs.readFileSync(path.join(__dirname, 'talvik.wasm')),
+  locateFile: (file) => path.join(__dirname, file),
   print: (line) => process.stdout.write(line + '\n'),
   printErr: (line) => process.stderr.write(line + '\n'),
 };
