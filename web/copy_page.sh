@@ -54,9 +54,13 @@ done
     # shellcheck disable=SC2016 # the quoted text is JavaScript, its ${} is the template's own
     node -e '
         const fs = require("fs");
-        const [template, hash, ...files] = process.argv.slice(1);
-        const list = ["./", ...files].map((f) => `  ${JSON.stringify(f)},`).join("\n");
-        const text = fs.readFileSync(template, "utf8").replace("@CONTENT_HASH@", hash).replace("  /* @FILES@ */", list);
+        const [templatePath, hash, ...files] = process.argv.slice(1);
+        const list = ["./", ...files].map((f) => `\n  ${JSON.stringify(f)},`).join("") + "\n";
+        const template = fs.readFileSync(templatePath, "utf8");
+        if (!template.includes("/* @FILES@ */") || !template.includes("@CONTENT_HASH@")) {
+            throw new Error(`${templatePath} has lost its place holders`);
+        }
+        const text = template.replace("@CONTENT_HASH@", hash).replace("/* @FILES@ */", list);
         fs.writeFileSync("sw.js", text);
     ' "$web/sw.js" "$hash" "${files[@]}"
 )

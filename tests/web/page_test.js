@@ -17,6 +17,7 @@ const { execFileSync } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 const { Chess } = require('chess.js');
 const { serve } = require('../../web/serve.js');
+const { BLACK_QUEEN_UP_FEN, MATE_IN_ONE_FEN } = require('../support/positions.js');
 
 let uci; // the engine module, an ES module
 
@@ -391,9 +392,9 @@ test(
   { timeout: 30000 },
   async () => {
     await newGame('none', 1);
-    await page.$eval('#fen', (node) => (node.value = '4k3/3q4/8/8/8/8/8/4K3 b - - 0 1'));
+    await page.$eval('#fen', (node, fen) => (node.value = fen), BLACK_QUEEN_UP_FEN);
     await page.click('#set-fen');
-    await waitForPlacement('4k3/3q4/8/8/8/8/8/4K3');
+    await waitForPlacement(BLACK_QUEEN_UP_FEN.split(' ')[0]);
     await page.click('#analyse');
     await page.waitForFunction(() => Number(document.getElementById('info-depth').textContent) >= 5, {
       timeout: 20000,
@@ -406,7 +407,7 @@ test(
     if (/^\u2212\d/.test(score)) assert.ok(Number(score.slice(1)) > 5, `score ${score}`);
     // "1… Qd5 2. Kf2 ...": Black's move first, then White's with its number.
     assert.match(pv, /^1\u2026 [KQ][a-h1-8x+#]+( 2\. K\S+( \S+( 3\. .*)?)?)?$/, `pv ${pv}`);
-    const chess = new Chess('4k3/3q4/8/8/8/8/8/4K3 b - - 0 1');
+    const chess = new Chess(BLACK_QUEEN_UP_FEN);
     for (const san of pv.split(' ').filter((word) => !/^\d+[.\u2026]$/.test(word))) chess.move(san);
   },
 );
@@ -662,7 +663,7 @@ test(
   { timeout: 30000 },
   async () => {
     await newGame('none', 1);
-    await page.$eval('#fen', (node) => (node.value = '6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1'));
+    await page.$eval('#fen', (node, fen) => (node.value = fen), MATE_IN_ONE_FEN);
     await page.click('#set-fen');
     await page.click('#analyse');
     await page.waitForFunction(() => document.getElementById('info-score').textContent === '#1', { timeout: 10000 });
