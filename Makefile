@@ -119,7 +119,8 @@ test-arm64: build-test
 	JOBS=$(JOBS) bash tests/cross/run_cross.sh arm64 build-test/talvik
 
 # The WebAssembly engine under node against build-test/: the cross session,
-# the Hash sizes a 32-bit build refuses, its worker pool and two games.
+# the Hash sizes a 32-bit build refuses, fatal input and a closed output, its
+# worker pool and two games.
 test-wasm: build-test web-engine
 	$(NEED) $(NODE_PACKAGES)
 	bash tests/wasm/run_wasm.sh build-test/talvik

@@ -748,6 +748,31 @@ test("when the engine's runtime ends, the page says so and starts a fresh engine
   );
 });
 
+test(
+  'a fatal input during a search ends the runtime with its message, and a fresh engine starts',
+  { timeout: 60000 },
+  async () => {
+    await newGame('none', 1);
+    const mark = await logMark();
+    await consoleCommand('go infinite');
+    await page.waitForFunction(
+      (from) => window.talvikTest.log(from).some((l) => l.text.startsWith('info depth')),
+      { timeout: 20000 },
+      mark,
+    );
+    await consoleCommand('position startpos moves zz');
+    await page.waitForFunction(() => window.talvikTest.engine().restarts === 2 && window.talvikTest.engine().ready, {
+      timeout: 45000,
+    });
+    assert.match(
+      await page.$eval('#fault', (node) => node.textContent),
+      /^The engine stopped: "illegal uci move: zz" \(it exited with status 1\); a fresh engine has started\.$/,
+    );
+    const lines = (await logSince(mark)).filter((l) => l.direction === 'in').map((l) => l.text);
+    assert.ok(lines.includes('illegal uci move: zz'), "the engine's last words are not in the log");
+  },
+);
+
 // On the fresh engine of the test before: the table and the move-ordering
 // tables live on from search to search, so both engines start from nothing.
 test("go depth 8 from the start position gives the native engine's node counts", { timeout: 60000 }, async () => {
