@@ -184,13 +184,14 @@ npm: web-engine
 	$(NEED) $(NODE_PACKAGES)
 	bash release/npm.sh dist build-web
 
-# The package installed offline into an empty project: its node script gives build-test/'s node counts, a
+# The module's line reading, and the package installed offline into an empty project: its node script gives build-test/'s node counts, a
 # minimal page in headless Chromium a move, tsc (pinned in tests/npm/) takes its declarations, and a fatal
 # value rejects what was pending.
 test-npm: npm build-test
 	$(NEED) $(NODE_PACKAGES) chromium=chromium
 	cd tests/npm && npm ci --no-audit --no-fund
-	TALVIK_TARBALL=dist/talvik-$(NPM_VERSION).tgz TALVIK_NATIVE=build-test/talvik node --test tests/npm/package_test.mjs
+	TALVIK_TARBALL=dist/talvik-$(NPM_VERSION).tgz TALVIK_NATIVE=build-test/talvik node --test tests/npm/uci_info_test.mjs \
+		tests/npm/package_test.mjs
 
 dist:
 	JOBS=$(JOBS) bash release/dist.sh dist
