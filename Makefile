@@ -184,9 +184,9 @@ npm: web-engine
 	$(NEED) $(NODE_PACKAGES)
 	bash release/npm.sh dist build-web
 
-# The module's line reading, and the package installed offline into an empty project: its node script gives build-test/'s node counts, a
-# minimal page in headless Chromium a move, tsc (pinned in tests/npm/) takes its declarations, and a fatal
-# value rejects what was pending.
+# The module's reading of UCI lines, and the package installed offline into an empty project: its node
+# script gives build-test/'s node counts, a minimal page in headless Chromium a move, tsc (pinned in
+# tests/npm/) takes its declarations, and a fatal value rejects what was pending.
 test-npm: npm build-test
 	$(NEED) $(NODE_PACKAGES) chromium=chromium
 	cd tests/npm && npm ci --no-audit --no-fund
