@@ -8,8 +8,8 @@
 # make bench     - benchmarks (Release, build/)
 # make windows   - Windows x86-64 engine, as build-windows/talvik.exe (needs mingw-w64)
 # make arm64     - Linux aarch64 engine, as build-arm64/talvik (needs g++-aarch64-linux-gnu)
-# make install   - make build, then the engine as $(DESTDIR)$(PREFIX)/games/talvik and its
-#                  manual page as $(DESTDIR)$(PREFIX)/share/man/man6/talvik.6
+# make install   - make build, then CMake's install rules: the engine in $(DESTDIR)$(PREFIX)/games and
+#                  its manual page in $(DESTDIR)$(PREFIX)/share/man/man6
 # make uninstall - removes the files of the last make install
 # make fuzz      - libFuzzer targets, FUZZ_SECONDS each (default 60)
 # make web       - WebAssembly engine in build-web/: talvik.js, talvik.wasm, talvik.worker.js and the
@@ -21,7 +21,7 @@
 # make dist      - the release archives of the last commit in dist/ (Linux x86-64, x86-64-v3 and aarch64,
 #                  Windows x86-64 and x86-64-v3: static, stripped, reproducible), its npm package, and
 #                  dist/SHA256SUMS
-# make deb       - the Debian package of the last commit, as dist/talvik_<version>-1_<arch>.deb
+# make deb       - the Debian package of the last commit, as dist/talvik_<version>-1_<arch>.deb, added to dist/SHA256SUMS
 #
 # Each build directory is always configured with the same options:
 #   build/        Release, tests built only where GoogleTest and Python 3 are found

@@ -160,7 +160,8 @@ void search_set_results(const SearchReporter& reporter, SearchResult* result, Bo
                         int16_t score, uint16_t move, long start_ms) {
     const int32_t elapsed = ms_since(static_cast<int32_t>(start_ms));
     const uint64_t nodes = node_count.load();
-    const uint64_t nps = ((nodes | 1) / (static_cast<uint32_t>(elapsed) | uint64_t{1})) * 1000;
+    // A root without moves searched nothing: it has no speed to show.
+    const uint64_t nps = move == 0 ? 0 : ((nodes | 1) / (static_cast<uint32_t>(elapsed) | uint64_t{1})) * 1000;
     reporter.iteration(board, IterationReport{depth, score, nodes, nps, move});
     fill_result(result, board, score, move, elapsed);
 }

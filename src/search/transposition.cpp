@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/require.h"
+#include "search/ageing_pass.h"
 #include "search/table_memory.h"
 
 namespace transpositions {
@@ -31,6 +32,15 @@ constexpr uint8_t AGE_REPLACEABLE = 3;
 constexpr uint8_t AGE_WRITTEN = 12;
 // A hit adds 2 only up to this age, so a refreshed entry never exceeds 13.
 constexpr uint8_t AGE_REFRESH_LIMIT = 11;
+// The ageing pass splits over threads, each part a few milliseconds' walk at
+// least; a browser's threads come from a fixed pool that the search
+// already draws on, so there it walks alone.
+#ifdef __EMSCRIPTEN__
+constexpr bool PASS_THREADS = false;
+#else
+constexpr bool PASS_THREADS = true;
+#endif
+constexpr uint32_t PASS_PART_SLOTS_MIN = 1u << 20;
 
 // The remainder is taken on the full unsigned key: size is a multiple of
 // 65,536 but in general not a power of two, so no mask will do.
@@ -187,23 +197,10 @@ TranspositionEntry* transpositions_probe(uint64_t key) {
 
 void transpositions_maintenance() {
     table_memory_wait_for_commit();
-    const uint32_t n = static_cast<uint32_t>(size);
-    for (uint32_t i = 0; i < n; ++i) {
-        TranspositionEntry& e = array[i];
-        if (e.age == 0) continue;
-        if (--e.age == 0) continue;  // expired; the other bytes stay
-
-        // Move the survivor to the first free slot between its natural slot
-        // and here, so later probes walk less and stop at no gap before it.
-        const uint32_t natural = natural_slot(e.key);
-        for (uint32_t s = natural; s != i; s = ring_next(s, 1)) {
-            if (array[s].age == 0) {
-                array[s] = e;
-                e.age = 0;
-                break;
-            }
-        }
-    }
+    transpositions_age_slots(array, static_cast<uint32_t>(size), PASS_THREADS ? table_memory_commit_threads() : 1,
+                             PASS_PART_SLOTS_MIN);
     put_counter = 0;
     put_collisions = 0;
 }
+
+void transpositions_quit() { transpositions_set_quitting(true); }

@@ -65,7 +65,11 @@ void transpositions_put(uint64_t key, uint8_t depth, int16_t score, uint16_t mov
 TranspositionEntry* transpositions_probe(uint64_t key);
 // One ageing pass: every entry ages by one, expired ones free their slot, and
 // survivors move to the first free slot between their natural slot and theirs.
+// Split over threads on a large table, with the same result.
 void transpositions_maintenance();
+// The process is ending: a pass running now, or started later, stops within
+// a few thousand slots and leaves the table part aged.
+void transpositions_quit();
 
 // The table as it stands, for reading only (the diagnostics).
 struct TranspositionView {

@@ -36,7 +36,9 @@ void print_startup() {
 }
 
 void release_all() {
-    // No search or timer may outlive the tables it reads.
+    // No search or timer may outlive the tables it reads. An ageing pass
+    // under way is cut short: its table is about to go.
+    transpositions_quit();
     search_stop_and_wait();
     timers_cancel_all();
     delete curr_board;

@@ -4,9 +4,7 @@ fatal input message with its exit status."""
 import re
 
 from engine import check, check_eq, finish, info_depths, run
-
-START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
-KIWI = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
+from positions import EN_PASSANT_FEN, KIWI_FEN, START_FEN
 
 UCI_TEXT = (
     "id name talvik v4.0\n"
@@ -175,8 +173,7 @@ def test_diagrams():
              body(["position startpos moves e2e4 d7d5 e4e5 f7f5", "d"]), (EN_PASSANT_DIAGRAM, 0))
     check_eq("do e2e4 then d", body(["do e2e4", "d"]), (E2E4_DIAGRAM, 0))
     # The same position reached by FEN prints the same hash.
-    check_eq("d after fen", body(["position fen rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
-                                  "d"]), (EN_PASSANT_DIAGRAM, 0))
+    check_eq("d after fen", body(["position fen " + EN_PASSANT_FEN, "d"]), (EN_PASSANT_DIAGRAM, 0))
 
 
 def test_perft():
@@ -189,7 +186,7 @@ def test_perft():
     check("perft 2 first line", out.startswith("a2a4 = 20\n"), out[:40])
     out, code = body(["perft 0"])
     check_eq("perft 0", (untimed(out), code), ("total = 1\n", 0))
-    out, code = body(["position fen " + KIWI, "perft 3"])
+    out, code = body(["position fen " + KIWI_FEN, "perft 3"])
     check_eq("perft 3 kiwi total", untimed(out).split("\n")[-2], "total = 97862")
     # No legal move: no move lines, total 0, at any depth.
     for fen in ("4r2k/8/8/8/8/8/4q3/4K3 w - -", "k7/8/1Q6/8/8/8/8/7K b - -"):
@@ -208,7 +205,7 @@ def test_position():
     lone = "4k3/8/8/8/8/8/8/4K3"
     cases = [
         (["position fen " + START_FEN + " moves e2e4 e7e5"], after_e4_e5),
-        (["position fen " + KIWI], "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0"),
+        (["position fen " + KIWI_FEN], "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0"),
         (["position fen " + lone + " b - -"], lone + " b - - 0"),
         (["position fen " + lone + " b - - moves e8d8"], "3k4/8/8/8/8/8/8/4K3 w - - 1"),
         (["position fen " + lone + " w - - 5 9 moves"], lone + " w - - 5"),

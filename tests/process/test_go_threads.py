@@ -4,13 +4,12 @@ book, pondering. Runs under ThreadSanitizer too."""
 import re
 
 from engine import SANITIZED, Session, bestmoves, check, check_eq, finish, info_depths, legal_moves, run_body
+from positions import MATE_IN_ONE_FEN
 
 START_MOVES = {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
                "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"}
 # White's only legal move is Kxb2.
 ONE_MOVE_FEN = "k7/8/8/8/8/8/1r6/K7 w - - 0 1"
-# Ra8 mates: the first iteration ends the search with a mate score.
-MATE_IN_ONE_FEN = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"
 # The book's first moves and Black's replies to them.
 BOOK_REPLIES = {
     "d2d4": {"d7d5", "g8f6"},

@@ -315,14 +315,14 @@ def holding_searches():
             check_bestmove("KK go depth 2", answer, KK)
 
     # A mated root: every iteration ends at once with no move; "bestmove
-    # none" only after "stop".
+    # (none)" only after "stop".
     g.sync("KK")
     g.send(MATED)
     g.send("go infinite")
     g.expect("mated: depth 128", lambda l: l.startswith("info depth 128 "))
     check_eq("mated: no bestmove before stop", bestmoves(g.sync("mated")), [])
     g.send("stop")
-    g.expect("mated: bestmove none after stop", lambda l: l == "bestmove none")
+    g.expect("mated: bestmove (none) after stop", lambda l: l == "bestmove (none)")
     g.sync("holding")
     check_eq("holding: one bestmove per go in all", len(bestmoves(g.lines)), 1 + 1 + 4 + 1)
     g.end("holding")
@@ -535,7 +535,7 @@ def odd_go_arguments():
 def pending_move_misuse():
     # A search that found no move leaves 0 pending: "do" refuses it.
     out, code = run_body([START, "go depth 0", "do", "isready"])
-    check_eq("do after go depth 0: output", out, "bestmove none\ninvalid move\n")
+    check_eq("do after go depth 0: output", out, "bestmove (none)\ninvalid move\n")
     check_eq("do after go depth 0: exit status", code, 1)
 
     # The pending move belongs to the position its search started from.

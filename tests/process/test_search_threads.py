@@ -5,11 +5,12 @@ import re
 import time
 
 from engine import SANITIZED, Session, bestmoves, check, check_eq, finish, run_body
+from positions import MATE_IN_ONE_FEN, MIDDLE_GAME_FEN
 
 WAIT = 120 if SANITIZED else 30
-MIDDLE_GAME = "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"
+MIDDLE_GAME = "position fen " + MIDDLE_GAME_FEN
 # Ra8 mates at once: the iterations end by themselves after the first one.
-MATE_IN_ONE = "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"
+MATE_IN_ONE = "position fen " + MATE_IN_ONE_FEN
 
 
 class Engine(Session):
@@ -48,7 +49,7 @@ def fixed_time():
     # A time of 0 still completes the first iteration.
     e.send("go movetime 0")
     line = e.expect("movetime 0: bestmove", is_bestmove)
-    check("movetime 0: a real move", line is not None and line != "bestmove none", str(line))
+    check("movetime 0: a real move", line is not None and line != "bestmove (none)", str(line))
     e.quit("movetime")
 
 
@@ -130,11 +131,31 @@ def infinite_waits_for_stop():
     e.quit("mate depth")
 
 
+def ageing_pass_on_threads():
+    # Hash 64 is large enough for the ageing pass to split over threads: run
+    # by "tt clean" on the command thread, then before a ponder search and
+    # before a clock search on the search thread.
+    e = Engine("setoption name Hash value 64", "setoption name Ponder value true", MIDDLE_GAME, "go depth 5")
+    e.expect("large table: bestmove", is_bestmove)
+    e.send("tt clean")
+    e.send("tt status")
+    e.expect("large table: status after the pass", lambda l: l.startswith("average age = "))
+    e.send("go ponder wtime 60000 btime 60000 winc 1000 binc 1000")
+    e.send("stop")
+    e.expect("ponder pass: bestmove after stop", is_bestmove)
+    # "quit" right behind a clock search cuts its pass short; the process
+    # still ends cleanly, with the search's answer.
+    e.send("go wtime 60000 btime 60000")
+    e.quit("quit during the pass")
+    check_eq("quit during the pass: one bestmove per go", len(bestmoves(e.lines)), 3)
+
+
 def main():
     fixed_time()
     stop_and_restart()
     isready_and_quit_during_search()
     infinite_waits_for_stop()
+    ageing_pass_on_threads()
     finish()
 
 

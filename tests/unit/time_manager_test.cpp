@@ -43,6 +43,8 @@ constexpr const char* PHASE_6 = "r3k3/8/8/8/8/8/8/R3K2R w - - 0 1";
 constexpr const char* PHASE_7 = "rn2k3/8/8/8/8/8/8/R3K2R w - - 0 1";
 constexpr const char* PHASE_18 = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/R1B1KB1R w KQkq - 0 1";
 constexpr const char* PHASE_19 = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNB1KB1R w KQkq - 0 1";
+// Ra8 mates; White has other moves.
+constexpr const char* BACK_RANK_MATE = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
 // White's only legal move is Kxb2.
 constexpr const char* ONE_LEGAL_MOVE = "k7/8/8/8/8/8/1r6/K7 w - - 0 1";
 
@@ -222,6 +224,10 @@ TEST_F(TimeManagerTest, PonderhitTurnsThePonderSearchIntoATimedOne) {
 // A budget of 251 ms or more ages the table once before the search, on the
 // search thread; 250 does not. A stop that comes at once still lets the pass
 // finish (an entry of age 1 expires) and the search answer with a move.
+// The search finds a mate in one and ends after its first iteration, so its
+// few stores run no pass of their own however late the stop reaches it (on
+// a loaded machine a search from the start position can make the stores of
+// this small table's pass first).
 TEST_F(TimeManagerTest, AgeingPassBeforeSearchesOfAtLeast251Ms) {
     struct Case {
         const char* arguments;
@@ -233,7 +239,7 @@ TEST_F(TimeManagerTest, AgeingPassBeforeSearchesOfAtLeast251Ms) {
         {"ponder wtime 271 btime 271 movestogo 1", true, true},
         {"ponder wtime 270 btime 270 movestogo 1", true, false},
     };
-    // A slot far from any the first iterations from the start reach.
+    // A slot far from any that the first iteration reaches.
     constexpr uint64_t KEY = 40503 + 7 * 65536ull;
     for (const Case& c : cases) {
         time_management_set_ponder(c.ponder_option);
@@ -243,12 +249,12 @@ TEST_F(TimeManagerTest, AgeingPassBeforeSearchesOfAtLeast251Ms) {
         ASSERT_EQ(entry.key, KEY);
         entry.age = 1;
 
-        Board board = parsing_from_fen(START_FEN);
+        Board board = parsing_from_fen(BACK_RANK_MATE);
         Arguments args(c.arguments);
         testing::internal::CaptureStdout();
         MoveFuture result = time_management_parse_uci(&board, args.argv(), args.argc());
         search_async_stop();
-        EXPECT_NE(result.get(), 0) << c.arguments;
+        EXPECT_EQ(result.get(), make_move(0, 56)) << c.arguments;
         search_wait();
         testing::internal::GetCapturedStdout();
         time_management_clear_clock();

@@ -16,15 +16,18 @@
 #include <sys/resource.h>
 #endif
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "board/fen.h"
+#include "search/ageing_pass.h"
 #include "search/async.h"
 #include "search/table_memory.h"
 #include "uci/commands.h"
@@ -255,6 +258,146 @@ TEST_F(TranspositionTest, EveryMaintenanceFreqStoresRunAnAgeingPassFirst) {
     EXPECT_EQ(array[SLOTS - 10].age, 12);
     EXPECT_EQ(put_counter, 0);
     EXPECT_EQ(put_collisions, 0);
+}
+
+// The ageing pass as its rules read: one walk over the slots in order.
+void age_in_order(std::vector<TranspositionEntry>& t) {
+    const uint32_t n = static_cast<uint32_t>(t.size());
+    for (uint32_t i = 0; i < n; ++i) {
+        TranspositionEntry& e = t[i];
+        if (e.age == 0 || --e.age == 0) continue;
+        for (uint32_t s = static_cast<uint32_t>(e.key % n); s != i; s = (s + 1) % n) {
+            if (t[s].age == 0) {
+                t[s] = e;
+                e.age = 0;
+                break;
+            }
+        }
+    }
+}
+
+// An entry in slot i whose key belongs back slots before it (0 to 16: its
+// window or its overflow slot). Padding included, every byte is set, so that
+// tables compare byte for byte.
+TranspositionEntry entry_behind(uint32_t n, uint32_t i, uint32_t back, uint8_t age, std::mt19937_64& rng) {
+    TranspositionEntry e;
+    std::memset(static_cast<void*>(&e), 0, sizeof e);
+    e.key = (i + n - back) % n + uint64_t{n} * (1 + rng() % 1000000);
+    e.move = static_cast<uint16_t>(rng());
+    e.score = static_cast<int16_t>(rng());
+    e.bound = static_cast<uint8_t>(rng() % 3);
+    e.depth = static_cast<uint8_t>(rng() % 64);
+    e.age = age;
+    return e;
+}
+
+// Nine slots in ten used, half of them displaced; at every share where a
+// split into 2, 3 or 8 parts would begin, a run of survivors that belong
+// before it, behind free slots they move into; across the wrap, the first
+// slots belong to the last ones, of which some are free or expire now.
+std::vector<TranspositionEntry> dense_table(uint32_t n, uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::vector<TranspositionEntry> t(n);
+    const auto survivor_age = [&] { return static_cast<uint8_t>(2 + rng() % 12); };
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t r = static_cast<uint32_t>(rng() % 10);
+        if (r == 0) continue;
+        const uint32_t back = r < 5 ? 0 : 1 + static_cast<uint32_t>(rng() % 16);
+        t[i] = entry_behind(n, i, back, static_cast<uint8_t>(1 + rng() % 13), rng);
+    }
+    for (const uint32_t parts : {2u, 3u, 8u}) {
+        for (uint32_t k = 1; k < parts; ++k) {
+            const uint32_t share = static_cast<uint32_t>(uint64_t{n} * k / parts);
+            for (uint32_t j = share - 4; j < share; ++j) t[j].age = 0;
+            for (uint32_t j = share; j < share + 20; ++j) {
+                const uint32_t back = std::min<uint32_t>(16, j - share + 1 + static_cast<uint32_t>(rng() % 3));
+                t[j] = entry_behind(n, j, back, survivor_age(), rng);
+            }
+        }
+    }
+    for (uint32_t j = 0; j < 16; ++j) {
+        const uint32_t back = j + 1 + static_cast<uint32_t>(rng() % (16 - j));
+        t[j] = entry_behind(n, j, back, survivor_age(), rng);
+    }
+    for (uint32_t j = n - 16; j < n; ++j) {
+        t[j] = entry_behind(n, j, static_cast<uint32_t>(rng() % 17), static_cast<uint8_t>(rng() % 3), rng);
+    }
+    return t;
+}
+
+// Every survivor one slot behind its natural slot, across the middle third
+// or the whole table: no part may begin there.
+std::vector<TranspositionEntry> displaced_by_one(uint32_t n, uint32_t from, uint32_t to, uint64_t seed) {
+    std::vector<TranspositionEntry> t = dense_table(n, seed);
+    std::mt19937_64 rng(seed + 1);
+    for (uint32_t i = std::max<uint32_t>(from, 1); i < to; ++i) t[i] = entry_behind(n, i, 1, 5, rng);
+    return t;
+}
+
+bool same_bytes(const std::vector<TranspositionEntry>& a, const std::vector<TranspositionEntry>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(TranspositionEntry)) == 0;
+}
+
+// Parts of at least this many slots: small enough that test tables split.
+constexpr uint32_t TEST_PART_SLOTS = 64;
+
+// Thirteen passes in a row, each split over 1, 2, 3 and 8 threads, against
+// the walk in order, byte for byte. The parts found show that the split
+// happened, with its boundaries moved off the shares the runs cross.
+TEST(AgeingPassTest, SplitPassEqualsTheWalkInOrderByteForByte) {
+    struct Case {
+        const char* name;
+        std::vector<TranspositionEntry> table;
+        unsigned parts_of_three;  // parts a split into 3 finds on the first pass
+        unsigned parts_of_eight;
+    };
+    const uint32_t n = 100003;  // not a multiple of 65,536: the ring's arithmetic must not rely on it
+    Case cases[] = {
+        {"dense, Hash 1", dense_table(SLOTS, 1), 3, 8},
+        {"dense", dense_table(n, 2), 3, 8},
+        {"middle third displaced by one", displaced_by_one(n, n / 3 - 40, 2 * n / 3 + 40, 3), 2, 6},
+        {"all displaced by one", displaced_by_one(n, 0, n, 4), 1, 1},
+    };
+    for (Case& c : cases) {
+        const uint32_t size_of = static_cast<uint32_t>(c.table.size());
+        uint32_t begins[AGEING_PARTS_MAX];
+        EXPECT_EQ(transpositions_pass_parts(c.table.data(), size_of, 3, TEST_PART_SLOTS, begins), c.parts_of_three)
+            << c.name;
+        EXPECT_EQ(transpositions_pass_parts(c.table.data(), size_of, 8, TEST_PART_SLOTS, begins), c.parts_of_eight)
+            << c.name;
+        if (c.parts_of_eight == 8) {
+            for (uint32_t k = 1; k < 8; ++k) {
+                EXPECT_GT(begins[k], static_cast<uint32_t>(uint64_t{size_of} * k / 8) + 19) << c.name << " part " << k;
+            }
+        }
+        std::vector<TranspositionEntry> state = c.table;
+        for (int pass = 1; pass <= 13; ++pass) {
+            std::vector<TranspositionEntry> expected = state;
+            age_in_order(expected);
+            for (const unsigned threads : {1u, 2u, 3u, 8u}) {
+                std::vector<TranspositionEntry> split = state;
+                transpositions_age_slots(split.data(), size_of, threads, TEST_PART_SLOTS);
+                ASSERT_TRUE(same_bytes(split, expected))
+                    << c.name << ", pass " << pass << ", " << threads << " threads";
+            }
+            state = expected;
+        }
+    }
+}
+
+// Once the process quits, a pass stops at its next look at the flag and
+// leaves the table as far as it got (here: not started).
+TEST_F(TranspositionTest, QuitEndsAPassEarly) {
+    transpositions_put(key_at(5, 1), 3, 0, 0, BOUND_EXACT);
+    transpositions_put(key_at(SLOTS - 5, 1), 3, 0, 0, BOUND_EXACT);
+    transpositions_quit();
+    transpositions_maintenance();
+    transpositions_set_quitting(false);
+    EXPECT_EQ(array[5].age, 12);
+    EXPECT_EQ(array[SLOTS - 5].age, 12);
+    transpositions_maintenance();
+    EXPECT_EQ(array[5].age, 11);
+    EXPECT_EQ(array[SLOTS - 5].age, 11);
 }
 
 TEST_F(TranspositionTest, ClearedTableShowsZerosButItsSize) {

@@ -11,6 +11,7 @@
 // Exit status 0 only when every check holds.
 const path = require('node:path');
 const workerThreads = require('node:worker_threads');
+const { KIWI_FEN } = require('../support/positions.js');
 
 // The runtime makes its workers with worker_threads.Worker, looked up when
 // an engine starts: a subclass counts them.
@@ -92,7 +93,7 @@ async function depthSearches(engine) {
   await engine.isready();
   engine.position({ moves: ['e2e4'] });
   for (const depth of [1, 4, 6]) record(await engine.go({ depth }, limit));
-  engine.position({ fen: 'r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -' });
+  engine.position({ fen: KIWI_FEN });
   record(await engine.go({ depth: 5 }, limit));
   return seen;
 }

@@ -11,13 +11,13 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 const { Chess } = require('chess.js');
 const { serve } = require('../../web/serve.js');
+const { BLACK_QUEEN_UP_FEN, MATE_IN_ONE_FEN } = require('../support/positions.js');
 
 let uci; // the engine module, an ES module
 
@@ -177,23 +177,8 @@ before(async () => {
   uci = await import('../../js/node.js');
   assert.ok(fs.existsSync(path.join(BUILD, 'index.html')), `no page in ${BUILD}: run make web`);
   server = await serve(BUILD, 0);
-  // The same files without the isolation headers.
-  plainServer = http.createServer((request, response) => {
-    const file = path.join(BUILD, new URL(request.url, 'http://x').pathname.replace(/\/$/, '/index.html'));
-    if (!file.startsWith(BUILD) || !fs.existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    const type = file.endsWith('.js')
-      ? 'text/javascript'
-      : file.endsWith('.css')
-        ? 'text/css'
-        : file.endsWith('.html')
-          ? 'text/html'
-          : 'application/octet-stream';
-    response.writeHead(200, { 'Content-Type': type }).end(fs.readFileSync(file));
-  });
-  await new Promise((resolve) => plainServer.listen(0, '127.0.0.1', resolve));
+  // The same files without the isolation headers, as a plain static host serves them.
+  plainServer = await serve(BUILD, 0, '127.0.0.1', { isolation: false });
   userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'talvik-chromium-'));
   const args = [
     '--disable-gpu',
@@ -252,7 +237,7 @@ test('the licences ship beside the page', async () => {
   assert.match(texts.own.text, /GNU GENERAL PUBLIC LICENSE/);
   assert.match(texts.chess.text, /Redistribution and use in source and binary forms/);
   assert.match(texts.board.text, /Permission is hereby granted, free of charge/);
-  for (const name of ['chess.js', 'cm-chessboard', 'GPL-3.0-or-later', 'CC BY-SA 3.0'])
+  for (const name of ['chess.js', 'cm-chessboard', 'GPL-3.0-or-later', 'CC BY-SA 3.0', 'Cburnett', 'Rfc1394', 'shaack'])
     assert.ok(texts.notices.text.includes(name), name);
   assert.ok(
     texts.notices.text.includes(texts.chess.text.trim()) && texts.notices.text.includes(texts.board.text.trim()),
@@ -407,9 +392,9 @@ test(
   { timeout: 30000 },
   async () => {
     await newGame('none', 1);
-    await page.$eval('#fen', (node) => (node.value = '4k3/3q4/8/8/8/8/8/4K3 b - - 0 1'));
+    await page.$eval('#fen', (node, fen) => (node.value = fen), BLACK_QUEEN_UP_FEN);
     await page.click('#set-fen');
-    await waitForPlacement('4k3/3q4/8/8/8/8/8/4K3');
+    await waitForPlacement(BLACK_QUEEN_UP_FEN.split(' ')[0]);
     await page.click('#analyse');
     await page.waitForFunction(() => Number(document.getElementById('info-depth').textContent) >= 5, {
       timeout: 20000,
@@ -422,7 +407,7 @@ test(
     if (/^\u2212\d/.test(score)) assert.ok(Number(score.slice(1)) > 5, `score ${score}`);
     // "1… Qd5 2. Kf2 ...": Black's move first, then White's with its number.
     assert.match(pv, /^1\u2026 [KQ][a-h1-8x+#]+( 2\. K\S+( \S+( 3\. .*)?)?)?$/, `pv ${pv}`);
-    const chess = new Chess('4k3/3q4/8/8/8/8/8/4K3 b - - 0 1');
+    const chess = new Chess(BLACK_QUEEN_UP_FEN);
     for (const san of pv.split(' ').filter((word) => !/^\d+[.\u2026]$/.test(word))) chess.move(san);
   },
 );
@@ -678,7 +663,7 @@ test(
   { timeout: 30000 },
   async () => {
     await newGame('none', 1);
-    await page.$eval('#fen', (node) => (node.value = '6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1'));
+    await page.$eval('#fen', (node, fen) => (node.value = fen), MATE_IN_ONE_FEN);
     await page.click('#set-fen');
     await page.click('#analyse');
     await page.waitForFunction(() => document.getElementById('info-score').textContent === '#1', { timeout: 10000 });
@@ -789,19 +774,82 @@ test("go depth 8 from the start position gives the native engine's node counts",
   assert.ok(native.bestmove);
 });
 
+async function waitReady(p, timeout = 30000) {
+  await p.waitForFunction(() => window.talvikTest && window.talvikTest.engine().ready, { timeout });
+}
+
+async function typeMoveOn(p, text) {
+  await p.$eval(
+    '#move-form',
+    (form, v) => {
+      form.querySelector('#move-input').value = v;
+      form.requestSubmit();
+    },
+    text,
+  );
+}
+
 test(
-  'without cross-origin isolation the page names the two headers its server must send',
+  'served without the isolation headers the page is isolated by its service worker, plays, and plays offline',
+  { timeout: 90000 },
+  async (t) => {
+    const plain = await browser.newPage();
+    watch(plain, 'page without isolation headers');
+    const started = Date.now();
+    await plain.goto(`http://127.0.0.1:${plainServer.address().port}/`);
+    await waitReady(plain);
+    t.diagnostic(`ready ${Date.now() - started} ms after navigation, with the worker's one reload`);
+    assert.equal(await plain.evaluate(() => self.crossOriginIsolated), true);
+    assert.equal(await plain.evaluate(() => Boolean(navigator.serviceWorker.controller)), true);
+    await plain.$eval('#engine-side', (node) => {
+      node.value = 'b';
+      node.dispatchEvent(new Event('change'));
+    });
+    await plain.$eval('#movetime', (node) => (node.value = '0.2'));
+    await plain.click('#new-game');
+    await typeMoveOn(plain, 'e4');
+    await plain.waitForFunction(() => window.talvikTest.state().uci.length === 2, { timeout: 20000 });
+    // No server any more: the worker's cache serves the page, its libraries and the engine.
+    plainServer.closeAllConnections();
+    await new Promise((resolve) => plainServer.close(resolve));
+    plainServer = null;
+    // Reloaded as a person does: puppeteer's own reload goes past the worker.
+    await Promise.all([plain.waitForNavigation(), plain.evaluate(() => location.reload())]);
+    await waitReady(plain);
+    assert.equal(await plain.evaluate(() => self.crossOriginIsolated), true);
+    assert.equal((await plain.evaluate(() => window.talvikTest.state())).uci.length, 2, 'the game is gone');
+    await typeMoveOn(plain, 'd4');
+    await plain.waitForFunction(() => window.talvikTest.state().uci.length === 4, { timeout: 20000 });
+    await plain.close();
+  },
+);
+
+test(
+  'a load its worker does not serve (a hard reload) reloads once, then names the headers instead of reloading again',
   { timeout: 30000 },
   async () => {
-    const plain = await browser.newPage();
-    watch(plain, 'page without isolation');
-    await plain.goto(`http://127.0.0.1:${plainServer.address().port}/`);
-    await plain.waitForFunction(() => !document.getElementById('fault').hidden, { timeout: 20000 });
-    const text = await plain.$eval('#fault', (node) => node.textContent);
+    const host = await serve(BUILD, 0, '127.0.0.1', { isolation: false });
+    const bypassed = await browser.newPage();
+    watch(bypassed, 'page that bypasses its worker');
+    await bypassed.setBypassServiceWorker(true);
+    let loads = 0;
+    bypassed.on('load', () => loads++);
+    try {
+      await bypassed.goto(`http://127.0.0.1:${host.address().port}/`);
+      await bypassed.waitForFunction(() => document.getElementById('engine-status').dataset.state === 'failed', {
+        timeout: 20000,
+      });
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+    } finally {
+      host.closeAllConnections();
+      host.close();
+    }
+    assert.equal(loads, 2);
+    const text = await bypassed.$eval('#fault', (node) => node.textContent);
+    assert.match(text, /a hard reload .* bypasses it, so reload normally/);
     assert.match(text, /Cross-Origin-Opener-Policy: same-origin/);
     assert.match(text, /Cross-Origin-Embedder-Policy: require-corp/);
-    assert.equal(await plain.$eval('#engine-status', (node) => node.dataset.state), 'failed');
-    await plain.close();
+    await bypassed.close();
   },
 );
 
@@ -837,6 +885,8 @@ test(
 
 test('a page whose scripts cannot load says so instead of standing blank', { timeout: 30000 }, async () => {
   const broken = await browser.newPage();
+  // The worker's cache would answer before the interception sees the request.
+  await broken.setBypassServiceWorker(true);
   await broken.setRequestInterception(true);
   broken.on('request', (request) =>
     request.url().endsWith('/lib/chess.js/chess.js') ? request.abort() : request.continue(),
