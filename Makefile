@@ -68,7 +68,7 @@ test: test-lint test-format test-release test-clang test-asan test-tsan test-e2e
 	test-wasm test-page-model test-web test-npm test-dist test-deb
 
 # Every tracked JavaScript file through ESLint and Prettier (pinned in tools/lint/), every shell script through
-# shellcheck.
+# shellcheck, every Python file through pyflakes and black (installed when missing).
 test-lint:
 	bash tools/lint/lint.sh
 

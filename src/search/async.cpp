@@ -55,7 +55,7 @@ void search_not_started() {
 }
 
 MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, SearchHold hold, bool timed, int64_t ms,
-                        bool age_table) {
+                        bool age_table, const RootMoves& root) {
     if (async_is_currently_searching.load()) return move_now(0);
     // The previous search has cleared its flags; at most its last line is
     // still being printed.
@@ -79,9 +79,9 @@ MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, SearchH
     MoveFuture future = promise.get_future().share();
     try {
         current_search.thread = std::thread([copy = *board, depth, reporter = &search_reporter(verbose), wait_for_stop,
-                                             age_table, result = std::move(promise)]() mutable {
+                                             age_table, root, result = std::move(promise)]() mutable {
             if (age_table) transpositions_maintenance();
-            result.set_value(search_iterative_run(&copy, depth, *reporter, wait_for_stop));
+            result.set_value(search_iterative_run(&copy, depth, *reporter, wait_for_stop, root));
         });
     } catch (const std::system_error&) {
         search_not_started();
@@ -92,12 +92,13 @@ MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, SearchH
 }
 }  // namespace
 
-MoveFuture search_async_depth(const Board* board, uint8_t depth, bool verbose, SearchHold hold, bool age_table) {
-    return start_search(board, depth, verbose, hold, false, 0, age_table);
+MoveFuture search_async_depth(const Board* board, uint8_t depth, bool verbose, SearchHold hold, bool age_table,
+                              const RootMoves& root) {
+    return start_search(board, depth, verbose, hold, false, 0, age_table, root);
 }
 
-MoveFuture search_async_time(const Board* board, int64_t ms, bool verbose) {
-    return start_search(board, 128, verbose, SearchHold::none, true, ms, false);
+MoveFuture search_async_time(const Board* board, int64_t ms, bool verbose, const RootMoves& root) {
+    return start_search(board, 128, verbose, SearchHold::none, true, ms, false, root);
 }
 
 void search_async_stop() {

@@ -115,7 +115,7 @@ int32_t time_management_ponderhit_budget(int32_t allotted, int32_t elapsed) {
 
 int32_t time_now_ms() { return wrap32(wall_clock_ms()); }
 
-MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n) {
+MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n, const RootMoves& root) {
     const bool ponder = has_ponder_argument(arguments, n);
     const int32_t allotted = time_management_budget(board, arguments, n, std::rand);
     allotted_time.exchange(allotted);
@@ -126,12 +126,12 @@ MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n
         // may ponder without setting the Ponder option; it is answered the
         // same way, so that its "stop" gets a "bestmove".
         start.exchange(time_now_ms());
-        return search_async_depth(board, 128, true, SearchHold::ponder, allotted >= MAINTENANCE_MIN_BUDGET_MS);
+        return search_async_depth(board, 128, true, SearchHold::ponder, allotted >= MAINTENANCE_MIN_BUDGET_MS, root);
     }
 
-    if (allotted <= 0) return search_async_depth(board, 3, true);
+    if (allotted <= 0) return search_async_depth(board, 3, true, SearchHold::none, false, root);
 
-    if (const Move only = get_only_legal_move(board)) {
+    if (const Move only = get_only_root_move(board, root)) {
         search_reporter(true).best_move(only, 0);
         return move_now(only);
     }
@@ -140,7 +140,7 @@ MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n
     // thread does), so the pass is paid out of this move's budget rather
     // than added to it.
     time_management_trigger_timer(allotted, board_hash(board));
-    return search_async_depth(board, 128, true, SearchHold::none, allotted >= MAINTENANCE_MIN_BUDGET_MS);
+    return search_async_depth(board, 128, true, SearchHold::none, allotted >= MAINTENANCE_MIN_BUDGET_MS, root);
 }
 
 void time_management_set_overhead(int64_t value) {
@@ -158,10 +158,10 @@ void time_management_clear_clock() {
     start.exchange(-1);
 }
 
-void time_management_ponderhit(const Board* board) {
+void time_management_ponderhit(const Board* board, const RootMoves& root) {
     const int32_t ponder_start = start.load();
     const int32_t now = time_now_ms();
-    if (get_only_legal_move(board) != 0) {
+    if (get_only_root_move(board, root) != 0) {
         search_async_stop();
         return;
     }

@@ -42,8 +42,10 @@ inline int32_t time_elapsed_ms(int32_t from, int32_t to) {
     return static_cast<int32_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from));
 }
 
-// Budget from the "go" arguments, then the search (or an immediate answer).
-MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n);
+// Budget from the "go" arguments, then the search over the root moves that
+// root allows (or an immediate answer).
+MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n,
+                                     const RootMoves& root = ALL_ROOT_MOVES);
 // The budget in milliseconds for the "go" arguments (-1: no usable clock),
 // with the random jitter drawn from the given generator.
 int32_t time_management_budget(const Board* board, char** arguments, int n, int (*jitter)());
@@ -58,8 +60,9 @@ void time_management_set_ponder(bool on);
 void time_management_trigger_timer(int32_t time, uint64_t key);
 // Back to idle: no timed search, no budget, no start.
 void time_management_clear_clock();
-// "ponderhit" for the running ponder search of board's position: stops it at
-// once when the position has a single legal move or no budget is left;
-// otherwise shortens the budget by the pondering already done and arms the
-// stop timer, which turns the ponder search into a timed one.
-void time_management_ponderhit(const Board* board);
+// "ponderhit" for the running ponder search of board's position over the
+// root moves that root allows: stops it at once when it has a single move
+// or no budget is left; otherwise shortens the budget by the pondering
+// already done and arms the stop timer, which turns the ponder search into
+// a timed one.
+void time_management_ponderhit(const Board* board, const RootMoves& root = ALL_ROOT_MOVES);

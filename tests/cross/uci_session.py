@@ -16,7 +16,7 @@ import os
 import re
 import sys
 
-from engine import Session, bestmoves, failed
+from engine import Session, failed
 from positions import CARNAGE_FEN, KIWI_FEN
 
 
@@ -101,7 +101,7 @@ def normalised(raw):
     if not starts:
         raise SessionError("no start-up lines")
     kept = []
-    for line in lines[starts[0] + 1:]:
+    for line in lines[starts[0] + 1 :]:
         if SUITE_TIME.fullmatch(line):
             continue
         if line.startswith(b"info "):
@@ -123,8 +123,9 @@ def compare(name, native, cross):
         lines, total = bench_figures(cross)
         print(f"{name}: identical ({len(cross)} bytes; bench {lines} report lines, {total} nodes)")
         return True
-    diff = difflib.unified_diff(native.decode("latin-1").split("\n"), cross.decode("latin-1").split("\n"),
-                                "native", name, lineterm="", n=2)
+    diff = difflib.unified_diff(
+        native.decode("latin-1").split("\n"), cross.decode("latin-1").split("\n"), "native", name, lineterm="", n=2
+    )
     print(f"{name}: differs from the native output:")
     for i, line in enumerate(diff):
         if i == 60:

@@ -54,8 +54,13 @@ def formats():
 
     # Depth 0 searches nothing, and so do 256 and 512 (8 bits); 200 is capped
     # at 128; 300 reads as 44.
-    for go, depth in (("go depth 0", 0), ("go depth 256", 0), ("go depth 512", 0), ("go depth 200", 128),
-                      ("go depth 300", 44)):
+    for go, depth in (
+        ("go depth 0", 0),
+        ("go depth 256", 0),
+        ("go depth 512", 0),
+        ("go depth 200", 128),
+        ("go depth 300", 44),
+    ):
         lines, _ = searched(MATED, go)
         check_eq(go + ": lines", lines, no_move_reports(-10000, depth) + ["bestmove (none)"])
     lines, _ = searched("position startpos", "go depth 256")
@@ -72,8 +77,10 @@ def no_move_roots():
     # variation and answers "bestmove (none)" when the search may answer:
     # at its depth, after "stop", at the end of its iterations under a
     # clock, after "ponderhit".
-    held = (("go infinite", "stop", ()),
-            ("go ponder wtime 600000 btime 600000", "ponderhit", ("setoption name Ponder value true",)))
+    held = (
+        ("go infinite", "stop", ()),
+        ("go ponder wtime 600000 btime 600000", "ponderhit", ("setoption name Ponder value true",)),
+    )
     for position, score in ((MATED, -10000), (STALEMATE, 0)):
         lines, code = searched(position, "go depth 3")
         check_eq(f"{position}, go depth 3: lines", lines, no_move_reports(score, 3) + ["bestmove (none)"])
@@ -84,8 +91,11 @@ def no_move_roots():
             s = Session(*setup, position, go)
             s.expect(f"{position}, {go}: depth 128", lambda l: l.startswith("info depth 128 "), WAIT)
             early = s.sync(f"{position}, {go}")
-            check_eq(f"{position}, {go}: lines before {release}", [l for l in early if l.startswith(("info", "best"))],
-                     no_move_reports(score, 128))
+            check_eq(
+                f"{position}, {go}: lines before {release}",
+                [l for l in early if l.startswith(("info", "best"))],
+                no_move_reports(score, 128),
+            )
             s.send(release)
             s.expect(f"{position}, {go}: bestmove after {release}", lambda l: l.startswith("bestmove"), WAIT)
             late = s.sync(f"{position}, {release}")
@@ -110,18 +120,27 @@ def currmove_lines():
     i, d = big
     before = [l for l in lines[:i] if " currmove " in l]
     check_eq("currmove: none before the big iteration", before, [])
-    after = [l for l in lines[i + 1:] if " currmove " in l]
+    after = [l for l in lines[i + 1 :] if " currmove " in l]
     if d < 13:
-        numbers = [int(re.fullmatch(rf"info depth {d + 1} currmove [a-h][1-8][a-h][1-8] currmovenumber (\d+)", l).group(1))
-                   if re.fullmatch(rf"info depth {d + 1} currmove \S+ currmovenumber \d+", l) else -1
-                   for l in after if l.startswith(f"info depth {d + 1} ")]
+        numbers = [
+            int(re.fullmatch(rf"info depth {d + 1} currmove [a-h][1-8][a-h][1-8] currmovenumber (\d+)", l).group(1))
+            if re.fullmatch(rf"info depth {d + 1} currmove \S+ currmovenumber \d+", l)
+            else -1
+            for l in after
+            if l.startswith(f"info depth {d + 1} ")
+        ]
         check_eq("currmove: moves 2 to 20 of the next iteration", numbers, list(range(2, 21)))
 
 
 def determinism():
-    script = ("position startpos", "go depth 7",
-              "position fen " + MIDDLE_GAME_FEN, "go depth 6",
-              "position startpos moves e2e4 e7e5 g1f3", "go depth 6")
+    script = (
+        "position startpos",
+        "go depth 7",
+        "position fen " + MIDDLE_GAME_FEN,
+        "go depth 6",
+        "position startpos moves e2e4 e7e5 g1f3",
+        "go depth 6",
+    )
     runs = []
     for _ in range(2):
         lines, code = searched(*script)

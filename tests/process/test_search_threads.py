@@ -37,8 +37,11 @@ def depth_report(d):
 def fixed_time():
     e = Engine("position startpos", "go movetime 300")
     first = e.expect("movetime: bestmove", is_bestmove)
-    check("movetime: a move", first is not None and re.fullmatch(r"bestmove [a-h][1-8][a-h][1-8]( ponder \S+)?", first),
-          str(first))
+    check(
+        "movetime: a move",
+        first is not None and re.fullmatch(r"bestmove [a-h][1-8][a-h][1-8]( ponder \S+)?", first),
+        str(first),
+    )
     # The timer belongs to that search: nothing more comes, and the next
     # search runs to its own depth.
     e.send("go depth 3")
