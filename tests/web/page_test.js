@@ -156,16 +156,6 @@ async function consoleCommand(text) {
   await page.keyboard.press('Enter');
 }
 
-// The commands the page sent, given to the native engine through the engine
-// module: the info records and the answer of the search they end with.
-async function nativeSearch(commands) {
-  const engine = await uci.startNativeEngine(NATIVE);
-  for (const text of commands) engine.send(text);
-  const answer = await engine.searching;
-  await engine.quit();
-  return answer;
-}
-
 // depth, score, nodes and pv of each iteration: the speed is the machine's, not the engine's.
 function searchFingerprint(infos) {
   return infos
@@ -781,7 +771,11 @@ test("go depth 8 from the start position gives the native engine's node counts",
   const told = (await logSince(0)).filter((l) => l.direction === 'out').map((l) => l.text);
   const sinceStart = told.slice(told.lastIndexOf('uci'));
   assert.ok(!sinceStart.some((l) => l.startsWith('go')), 'the engine has searched since its start');
-  const native = await nativeSearch([...sinceStart, 'position startpos', 'go depth 8']);
+  // The same lines to the native engine, through the engine module.
+  const nativeEngine = await uci.startNativeEngine(NATIVE);
+  for (const text of [...sinceStart, 'position startpos', 'go depth 8']) nativeEngine.send(text);
+  const native = await nativeEngine.searching;
+  await nativeEngine.quit();
   const mark = await logMark();
   await consoleCommand('position startpos');
   await consoleCommand('go depth 8');
