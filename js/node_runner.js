@@ -1,7 +1,8 @@
 // The WebAssembly engine on standard input and output under node, so that a
 // harness that drives the native engine drives this one the same way:
 // every input line goes to the engine's command queue, every output line to
-// standard output, and the process ends with the engine's exit status.
+// standard output, and the process ends with the engine's exit status (0
+// when the reader of standard output has gone).
 //
 //   node talvik-node.js [ARGUMENT...]
 //
@@ -24,6 +25,14 @@ const options = {
   printErr: (line) => process.stderr.write(line + '\n'),
 };
 if (process.env.TALVIK_THREAD_POOL) options.talvikThreadPool = Number(process.env.TALVIK_THREAD_POOL);
+
+// A reader that has closed its end (head, a GUI that went away) ends the
+// engine quietly, as SIGPIPE ends the native one; any other fault of standard
+// output is still one.
+process.stdout.on('error', (error) => {
+  if (error.code !== 'EPIPE') throw error;
+  process.exit(0);
+});
 
 Talvik(options).then((engine) => {
   // Bytes after the last line end wait for the rest of their line.

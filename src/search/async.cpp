@@ -10,10 +10,9 @@
 #include "board/require.h"
 
 #include "search/iterative.h"
+#include "search/search_clock.h"
 #include "search/timers.h"
 #include "search/transposition.h"
-#include "time_management/immediate.h"
-#include "time_management/time_manager.h"
 
 std::atomic<bool> async_is_currently_searching{false};
 std::atomic<bool> async_is_stop_command_given{false};
@@ -101,6 +100,12 @@ MoveFuture search_async_time(const Board* board, int64_t ms, bool verbose, const
     return start_search(board, 128, verbose, SearchHold::none, true, ms, false, root);
 }
 
+MoveFuture move_now(uint16_t move) {
+    std::promise<uint16_t> promise;
+    promise.set_value(move);
+    return promise.get_future().share();
+}
+
 void search_async_stop() {
     async_is_stop_command_given.exchange(true);
     // Taking the lock orders the flag before a holding search's next check.
@@ -126,7 +131,7 @@ void search_wait() {
 bool search_waits_for_stop() {
     // Once a clock timer is armed (ponderhit), the search is bounded again.
     return async_is_currently_searching.load() && search_started_hold.load() != SearchHold::none &&
-           time_management::time_manage_state.load() == 0;
+           search_clock::time_manage_state.load() == 0;
 }
 
 bool search_is_pondering() {
@@ -143,7 +148,7 @@ void search_hold_until_stopped() {
     search_is_holding.store(true);
     std::unique_lock lock(stop_mutex);
     // The timeout covers writers that set the flag without notifying.
-    while (!async_is_stop_command_given.load() && time_management::time_manage_state.load() == 0) {
+    while (!async_is_stop_command_given.load() && search_clock::time_manage_state.load() == 0) {
         stop_cv.wait_for(lock, std::chrono::milliseconds(5));
     }
     search_is_holding.store(false);

@@ -9,6 +9,10 @@
 
 using MoveFuture = std::shared_future<uint16_t>;
 
+// An already complete result holding move (0 for none): an answer given
+// without a search, filled in as a search's would be.
+MoveFuture move_now(uint16_t move);
+
 // What a search does once its iterations end by themselves.
 enum class SearchHold : uint8_t {
     none,        // answers at once

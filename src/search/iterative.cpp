@@ -2,15 +2,16 @@
 
 #include "board/derived.h"
 #include "board/score16.h"
+#include "board/wall_clock.h"
 #include "moves/makemove.h"
 #include "moves/movegen.h"
 #include "search/async.h"
 #include "search/movepick.h"
+#include "search/search_clock.h"
 #include "search/search_node.h"
 #include "search/search_rules.h"
 #include "search/timers.h"
 #include "search/transposition.h"
-#include "time_management/time_manager.h"
 
 std::atomic<uint64_t> node_count{0};
 
@@ -44,8 +45,8 @@ void fill_result(SearchResult* result, Board* board, int16_t score, uint16_t mov
 
 // True when a clock-timed search has used three quarters of its budget.
 inline bool time_is_short() {
-    if (time_management::time_manage_state.load() == 0) return false;
-    return ms_since(time_management::start.load()) > (time_management::allotted_time.load() / 4) * 3;
+    if (search_clock::time_manage_state.load() == 0) return false;
+    return ms_since(search_clock::start.load()) > (search_clock::allotted_time.load() / 4) * 3;
 }
 
 // One iteration over the root moves. False when a stop request abandoned it.
@@ -134,12 +135,12 @@ uint16_t search_iterative_templ(Board* board, uint8_t max_depth, const SearchRep
     }
 
     // "go infinite" and pondering must not answer before they are asked to.
-    if (wait_for_stop && !stop_requested() && time_management::time_manage_state.load() == 0) {
+    if (wait_for_stop && !stop_requested() && search_clock::time_manage_state.load() == 0) {
         search_hold_until_stopped();
     }
     // The search's timers end with it, so none can stop a later search.
     timers_cancel_all();
-    if (time_management::time_manage_state.load() != 0) time_management_clear_clock();
+    if (search_clock::time_manage_state.load() != 0) search_clock_clear();
     async_is_currently_searching.exchange(false);
     async_is_stop_command_given.exchange(false);
     reporter.best_move(result.best_move, result.ponder_move);

@@ -20,7 +20,6 @@
 #include "moves/makemove.h"
 #include "opening/book.h"
 #include "search/async.h"
-#include "time_management/immediate.h"
 #include "time_management/time_manager.h"
 #include "uci/commands.h"
 #include "uci/output.h"

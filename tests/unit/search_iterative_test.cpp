@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "board/fen.h"
+#include "board/wall_clock.h"
 #include "moves/movetext.h"
 #include "search/async.h"
 #include "search/iterative.h"
 #include "search/movepick.h"
 #include "search/reporter.h"
+#include "search/search_clock.h"
 #include "search/transposition.h"
-#include "time_management/time_manager.h"
 #include "uci/output.h"
 
 #include "captured_output.h"
@@ -152,29 +153,29 @@ TEST_F(IterativeTest, StopRequestStillCompletesTheFirstIteration) {
 
 TEST_F(IterativeTest, ClockRulesAndTheirReset) {
     // A budget whose three quarters are long gone: one iteration only.
-    time_management::time_manage_state = 12345;
-    time_management::allotted_time = 1000;
-    time_management::start = static_cast<int32_t>(static_cast<uint32_t>(time_now_ms()) - 10000u);
+    search_clock_set_key(12345);
+    search_clock_set_allotted(1000);
+    search_clock_set_start(static_cast<int32_t>(static_cast<uint32_t>(time_now_ms()) - 10000u));
     const Searched short_of_time = search(MIDDLE_GAME_FEN, 8);
     EXPECT_EQ(short_of_time.lines.size(), 2u);
-    EXPECT_EQ(time_management::time_manage_state.load(), 0u);
-    EXPECT_EQ(time_management::allotted_time.load(), -1);
-    EXPECT_EQ(time_management::start.load(), -1);
+    EXPECT_EQ(search_clock::time_manage_state.load(), 0u);
+    EXPECT_EQ(search_clock::allotted_time.load(), -1);
+    EXPECT_EQ(search_clock::start.load(), -1);
 
     // A generous budget leaves the depth limit in charge.
-    time_management::time_manage_state = 12345;
-    time_management::allotted_time = 100000000;
-    time_management::start = time_now_ms();
+    search_clock_set_key(12345);
+    search_clock_set_allotted(100000000);
+    search_clock_set_start(time_now_ms());
     const Searched plenty = search(MIDDLE_GAME_FEN, 3);
     EXPECT_EQ(plenty.lines.size(), 4u);
-    EXPECT_EQ(time_management::time_manage_state.load(), 0u);
+    EXPECT_EQ(search_clock::time_manage_state.load(), 0u);
 
     // Without a clock-timed search the clock state is left alone.
-    time_management::allotted_time = 777;
-    time_management::start = 5;
+    search_clock_set_allotted(777);
+    search_clock_set_start(5);
     search(MIDDLE_GAME_FEN, 1);
-    EXPECT_EQ(time_management::allotted_time.load(), 777);
-    EXPECT_EQ(time_management::start.load(), 5);
+    EXPECT_EQ(search_clock::allotted_time.load(), 777);
+    EXPECT_EQ(search_clock::start.load(), 5);
 }
 
 TEST_F(IterativeTest, PonderMoveComesFromTheTable) {

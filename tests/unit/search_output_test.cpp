@@ -8,6 +8,7 @@
 #include "moves/makemove.h"
 #include "moves/movegen.h"
 #include "moves/movetext.h"
+#include "search/async.h"
 #include "search/transposition.h"
 #include "time_management/immediate.h"
 #include "uci/output.h"

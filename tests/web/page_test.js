@@ -156,16 +156,6 @@ async function consoleCommand(text) {
   await page.keyboard.press('Enter');
 }
 
-// The commands the page sent, given to the native engine through the engine
-// module: the info records and the answer of the search they end with.
-async function nativeSearch(commands) {
-  const engine = await uci.startNativeEngine(NATIVE);
-  for (const text of commands) engine.send(text);
-  const answer = await engine.searching;
-  await engine.quit();
-  return answer;
-}
-
 // depth, score, nodes and pv of each iteration: the speed is the machine's, not the engine's.
 function searchFingerprint(infos) {
   return infos
@@ -748,6 +738,31 @@ test("when the engine's runtime ends, the page says so and starts a fresh engine
   );
 });
 
+test(
+  'a fatal input during a search ends the runtime with its message, and a fresh engine starts',
+  { timeout: 60000 },
+  async () => {
+    await newGame('none', 1);
+    const mark = await logMark();
+    await consoleCommand('go infinite');
+    await page.waitForFunction(
+      (from) => window.talvikTest.log(from).some((l) => l.text.startsWith('info depth')),
+      { timeout: 20000 },
+      mark,
+    );
+    await consoleCommand('position startpos moves zz');
+    await page.waitForFunction(() => window.talvikTest.engine().restarts === 2 && window.talvikTest.engine().ready, {
+      timeout: 45000,
+    });
+    assert.match(
+      await page.$eval('#fault', (node) => node.textContent),
+      /^The engine stopped: "illegal uci move: zz" \(it exited with status 1\); a fresh engine has started\.$/,
+    );
+    const lines = (await logSince(mark)).filter((l) => l.direction === 'in').map((l) => l.text);
+    assert.ok(lines.includes('illegal uci move: zz'), "the engine's last words are not in the log");
+  },
+);
+
 // On the fresh engine of the test before: the table and the move-ordering
 // tables live on from search to search, so both engines start from nothing.
 test("go depth 8 from the start position gives the native engine's node counts", { timeout: 60000 }, async () => {
@@ -756,7 +771,11 @@ test("go depth 8 from the start position gives the native engine's node counts",
   const told = (await logSince(0)).filter((l) => l.direction === 'out').map((l) => l.text);
   const sinceStart = told.slice(told.lastIndexOf('uci'));
   assert.ok(!sinceStart.some((l) => l.startsWith('go')), 'the engine has searched since its start');
-  const native = await nativeSearch([...sinceStart, 'position startpos', 'go depth 8']);
+  // The same lines to the native engine, through the engine module.
+  const nativeEngine = await uci.startNativeEngine(NATIVE);
+  for (const text of [...sinceStart, 'position startpos', 'go depth 8']) nativeEngine.send(text);
+  const native = await nativeEngine.searching;
+  await nativeEngine.quit();
   const mark = await logMark();
   await consoleCommand('position startpos');
   await consoleCommand('go depth 8');

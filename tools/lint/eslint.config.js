@@ -31,7 +31,7 @@ module.exports = [
   { files: ['js/**'], languageOptions: { globals: { ...globals.node, ...globals.browser } } },
   { files: ['js/engine_worker.js'], languageOptions: { sourceType: 'script', globals: globals.worker } },
   // The browser tests' callbacks run inside the page.
-  { files: ['tests/web/**'], languageOptions: { globals: { ...globals.node, ...globals.browser } } },
+  { files: ['tests/web/**', 'tests/npm/**'], languageOptions: { globals: { ...globals.node, ...globals.browser } } },
   // The engine's --pre-js runs inside emscripten's runtime, in its ES5 style,
   // beside the runtime's own names and the engine's exported functions.
   {
