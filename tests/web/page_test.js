@@ -1,12 +1,13 @@
 'use strict';
-// The page in headless Chromium, served as `make web-serve` serves it: one
+// The page in headless Chromium or Firefox ESR, served as `make web-serve` serves it: one
 // browser for the whole run, moves made by clicking the board, a game of the
 // engine against itself judged by chess.js, analysis, take-back, the PGN,
 // node counts against the native engine, and the faults the page must show.
 //
-//   node page_test.js BUILD_WEB_DIR NATIVE_ENGINE
+//   node page_test.js BUILD_WEB_DIR NATIVE_ENGINE [chromium|firefox]
 //
-// Chromium is found as $CHROMIUM, or chromium / chromium-browser on PATH.
+// Chromium is found as $CHROMIUM, or chromium / chromium-browser on PATH;
+// Firefox ESR as $FIREFOX or firefox-esr, driven through WebDriver BiDi.
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
@@ -23,19 +24,22 @@ let uci; // the engine module, an ES module
 
 const BUILD = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 const NATIVE = path.resolve(process.argv[3] || path.join(__dirname, '../../build-test/talvik'));
+const BROWSER = process.argv[4] || 'chromium';
+const FIREFOX = BROWSER === 'firefox';
 const SELF_PLAY_PLIES = 150;
 const START_PLACEMENT = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR';
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
+function findBrowser() {
+  const own = FIREFOX ? process.env.FIREFOX : process.env.CHROMIUM;
+  if (own) return own;
+  for (const name of FIREFOX ? ['firefox-esr', 'firefox'] : ['chromium', 'chromium-browser']) {
     try {
       return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
     } catch {
       // not this one
     }
   }
-  throw new Error('no chromium on PATH (set CHROMIUM to its path)');
+  throw new Error(`no ${BROWSER} on PATH (set ${FIREFOX ? 'FIREFOX' : 'CHROMIUM'} to its path)`);
 }
 
 let server;
@@ -43,6 +47,7 @@ let plainServer;
 let browser;
 let page;
 let userDataDir;
+let downloads; // where the browser saves a download
 const faults = []; // console errors and uncaught exceptions, of every page
 
 function watch(p, name) {
@@ -169,7 +174,24 @@ before(async () => {
   server = await serve(BUILD, 0);
   // The same files without the isolation headers, as a plain static host serves them.
   plainServer = await serve(BUILD, 0, '127.0.0.1', { isolation: false });
-  userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'talvik-chromium-'));
+  userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), `talvik-${BROWSER}-`));
+  downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'talvik-downloads-'));
+  if (FIREFOX) {
+    browser = await puppeteer.launch({
+      browser: 'firefox',
+      protocol: 'webDriverBiDi',
+      executablePath: findBrowser(),
+      headless: true,
+      userDataDir,
+      extraPrefsFirefox: {
+        'browser.download.dir': downloads,
+        'browser.download.folderList': 2,
+        'browser.download.useDownloadDir': true,
+        'browser.download.always_ask_before_handling_new_types': false,
+        'browser.helperApps.neverAsk.saveToDisk': 'application/x-chess-pgn',
+      },
+    });
+  }
   const args = [
     '--disable-gpu',
     '--disable-quic',
@@ -179,7 +201,8 @@ before(async () => {
     '--disable-sync',
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: findChromium(), headless: 'shell', args, userDataDir });
+  if (!FIREFOX)
+    browser = await puppeteer.launch({ executablePath: findBrowser(), headless: 'shell', args, userDataDir });
   page = await browser.newPage();
   await page.setViewport({ width: 1200, height: 860 });
   watch(page, 'page');
@@ -187,9 +210,13 @@ before(async () => {
 
 after(async () => {
   if (browser) await browser.close();
-  if (server) server.close();
-  if (plainServer) plainServer.close();
+  for (const s of [server, plainServer]) {
+    if (!s) continue;
+    s.closeAllConnections();
+    s.close();
+  }
   if (userDataDir) fs.rmSync(userDataDir, { recursive: true, force: true });
+  if (downloads) fs.rmSync(downloads, { recursive: true, force: true });
 });
 
 test('the page loads cross-origin isolated and the engine answers uci', { timeout: 60000 }, async (t) => {
@@ -336,10 +363,11 @@ test(
 test('the PGN shown and downloaded reads back in chess.js to the same moves', { timeout: 20000 }, async () => {
   const state = await gameState();
   const shown = await page.$eval('#pgn', (node) => node.value);
-  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'talvik-downloads-'));
   try {
-    const cdp = await page.createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    if (!FIREFOX) {
+      const cdp = await page.createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    }
     await page.click('#pgn-download');
     const file = path.join(downloads, 'talvik-game.pgn');
     for (let i = 0; i < 100 && !fs.existsSync(file); i++) await new Promise((resolve) => setTimeout(resolve, 50));
@@ -351,7 +379,7 @@ test('the PGN shown and downloaded reads back in chess.js to the same moves', { 
       assert.equal(chess.getHeaders().Result, state.result ? state.result.pgn : '*');
     }
   } finally {
-    fs.rmSync(downloads, { recursive: true, force: true });
+    fs.rmSync(path.join(downloads, 'talvik-game.pgn'), { force: true });
   }
 });
 
@@ -684,15 +712,24 @@ test(
   async () => {
     const phone = await browser.newPage();
     watch(phone, 'phone');
-    await phone.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    // Firefox through WebDriver BiDi has no touch emulation: there the phone's size, and clicks.
+    const touch = !FIREFOX;
+    await phone.setViewport({
+      width: 390,
+      height: 844,
+      ...(touch && { isMobile: true, hasTouch: true, deviceScaleFactor: 2 }),
+    });
     await phone.goto(`http://127.0.0.1:${server.address().port}/`);
-    await phone.waitForFunction(() => window.talvikTest && window.talvikTest.engine().ready, { timeout: 20000 });
+    await phone.waitForFunction(() => window.talvikTest && window.talvikTest.engine().ready, {
+      timeout: 20000,
+      polling: 100,
+    });
     await phone.$eval('#engine-side', (node) => {
       node.value = 'b';
       node.dispatchEvent(new Event('change'));
     });
     await phone.$eval('#movetime', (node) => (node.value = '0.1'));
-    await phone.tap('#new-game');
+    await (touch ? phone.tap('#new-game') : phone.click('#new-game'));
     await phone.evaluate(() => window.scrollTo(0, 0));
     const boardTop = await phone.$eval('#board', (node) => node.getBoundingClientRect().top);
     const boardBottom = await phone.$eval('#board', (node) => node.getBoundingClientRect().bottom);
@@ -702,7 +739,7 @@ test(
         .filter((n) => n.offsetParent !== null && n.getBoundingClientRect().height < 40)
         .map((n) => n.id || n.textContent),
     );
-    assert.deepEqual(small, [], 'controls under 40 px');
+    if (touch) assert.deepEqual(small, [], 'controls under 40 px');
     for (let move = 0; move < 5; move++) {
       const state = await phone.evaluate(() => window.talvikTest.state());
       const pawn = new Chess(state.viewFen).moves({ verbose: true }).find((m) => m.piece === 'p');
@@ -711,9 +748,13 @@ test(
           const r = node.getBoundingClientRect();
           return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
         });
-        await phone.touchscreen.tap(centre.x, centre.y);
+        await (touch ? phone.touchscreen.tap(centre.x, centre.y) : phone.mouse.click(centre.x, centre.y));
       }
-      await phone.waitForFunction((n) => window.talvikTest.state().uci.length === n, { timeout: 20000 }, 2 * move + 2);
+      await phone.waitForFunction(
+        (n) => window.talvikTest.state().uci.length === n,
+        { timeout: 20000, polling: 100 },
+        2 * move + 2,
+      );
       assert.equal(await phone.evaluate(() => window.scrollY), 0, `the page scrolled after move ${move + 1}`);
       assert.equal(await phone.$eval('#board', (node) => node.getBoundingClientRect().top), boardTop);
     }
@@ -845,7 +886,8 @@ test(
 
 test(
   'a load its worker does not serve (a hard reload) reloads once, then names the headers instead of reloading again',
-  { timeout: 30000 },
+  // WebDriver BiDi has no way to have a page's loads go past its worker.
+  { timeout: 30000, skip: FIREFOX && 'Firefox through WebDriver BiDi cannot bypass a service worker' },
   async () => {
     const host = await serve(BUILD, 0, '127.0.0.1', { isolation: false });
     const bypassed = await browser.newPage();
@@ -903,9 +945,10 @@ test(
 );
 
 test('a page whose scripts cannot load says so instead of standing blank', { timeout: 30000 }, async () => {
-  const broken = await browser.newPage();
-  // The worker's cache would answer before the interception sees the request.
-  await broken.setBypassServiceWorker(true);
+  // A context of its own, which no service worker serves yet: the worker's
+  // cache would answer before the interception sees the request.
+  const context = await browser.createBrowserContext();
+  const broken = await context.newPage();
   await broken.setRequestInterception(true);
   broken.on('request', (request) =>
     request.url().endsWith('/lib/chess.js/chess.js') ? request.abort() : request.continue(),
@@ -914,6 +957,7 @@ test('a page whose scripts cannot load says so instead of standing blank', { tim
   await broken.waitForFunction(() => !document.getElementById('fault').hidden, { timeout: 20000 });
   assert.match(await broken.$eval('#fault', (node) => node.textContent), /could not start its scripts/);
   await broken.close();
+  await context.close();
 });
 
 test('no console error and no uncaught exception during the whole run', () => {
