@@ -172,7 +172,7 @@ web-serve: web
 test-page-model: build-test
 	$(NEED) $(NODE_PACKAGES)
 	cd web && npm ci --no-audit --no-fund
-	TALVIK_NATIVE=build-test/talvik node --test tests/web/model_test.mjs tests/web/refusals_test.mjs
+	TALVIK_NATIVE=build-test/talvik node --test tests/web/model_test.mjs tests/web/review_test.mjs tests/web/refusals_test.mjs
 
 # The page in headless Chromium, then in Firefox ESR through WebDriver BiDi (both installed when
 # missing, with a font for the screenshots).
