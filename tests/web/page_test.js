@@ -275,6 +275,45 @@ test('moves clicked on the board are played and the engine answers with a legal 
     `the engine's answer ${state.uci[1]} is not legal`,
   );
   await waitForPlacement(chess.fen().split(' ')[0]);
+  // Said to a screen reader too, and every move button has a name.
+  const reply = chess.history()[1];
+  await page.waitForFunction(
+    (san) => document.getElementById('announce').textContent === `Talvik plays ${san}.`,
+    { timeout: 5000 },
+    reply,
+  );
+  assert.equal(await page.$eval('#announce', (node) => node.getAttribute('aria-live')), 'polite');
+  assert.deepEqual(await page.$$eval('#move-list .move', (nodes) => nodes.map((n) => n.getAttribute('aria-label'))), [
+    '1. e4',
+    `1… ${reply}`,
+  ]);
+});
+
+test("the board's coordinates stand out from their squares by 3:1 at least", async () => {
+  const ratios = await page.evaluate(() => {
+    const luminance = (colour) => {
+      const [r, g, b] = colour
+        .match(/\d+/g)
+        .slice(0, 3)
+        .map((c) => {
+          const v = Number(c) / 255;
+          return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+        });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const fill = (node) => getComputedStyle(node).fill;
+    const square = {
+      white: fill(document.querySelector('#board .square.white')),
+      black: fill(document.querySelector('#board .square.black')),
+    };
+    return [...document.querySelectorAll('#board .coordinate')].map((node) => {
+      const on = node.classList.contains('white') ? square.white : square.black;
+      const [a, b] = [luminance(fill(node)), luminance(on)].sort((x, y) => y - x);
+      return (a + 0.05) / (b + 0.05);
+    });
+  });
+  assert.equal(ratios.length, 16);
+  for (const ratio of ratios) assert.ok(ratio >= 3, `a coordinate's contrast is ${ratio.toFixed(2)}:1`);
 });
 
 test('take-back returns to the position before the move pair', { timeout: 20000 }, async () => {
