@@ -3,22 +3,25 @@
 # make run       - make build, then the engine at its UCI prompt
 # make test      - lints, checks the formatting, builds and runs every test (Release, clang, ASan+UBSan, TSan, games,
 #                  install, Windows x86-64 under Wine, Linux aarch64 under QEMU, WebAssembly under node, the page's
-#                  model under node, the page in browsers, the release
+#                  model under node, the page in browsers, the npm package, the release
 #                  archives and the package)
 # make bench     - benchmarks (Release, build/)
 # make windows   - Windows x86-64 engine, as build-windows/talvik.exe (needs mingw-w64)
 # make arm64     - Linux aarch64 engine, as build-arm64/talvik (needs g++-aarch64-linux-gnu)
-# make install   - make build, then the engine as $(DESTDIR)$(PREFIX)/games/talvik and its
-#                  manual page as $(DESTDIR)$(PREFIX)/share/man/man6/talvik.6
+# make install   - make build, then CMake's install rules: the engine in $(DESTDIR)$(PREFIX)/games and
+#                  its manual page in $(DESTDIR)$(PREFIX)/share/man/man6
 # make uninstall - removes the files of the last make install
 # make fuzz      - libFuzzer targets, FUZZ_SECONDS each (default 60)
 # make web       - WebAssembly engine in build-web/: talvik.js, talvik.wasm, talvik.worker.js and the
 #                  node runner build-web/talvik-node (installs Debian's emscripten when missing), and the
 #                  page build-web/index.html with what it loads, ready to serve as a folder
 # make web-serve - make web, then serves build-web/ on http://127.0.0.1:8080/ (WEB_PORT=...)
+# make npm       - the engine module of js/ with the WebAssembly engine of build-web/ as the npm package
+#                  dist/talvik-<version>.tgz (the version as a semver: 4.0 is 4.0.0)
 # make dist      - the release archives of the last commit in dist/ (Linux x86-64, x86-64-v3 and aarch64,
-#                  Windows x86-64 and x86-64-v3: static, stripped, reproducible) and dist/SHA256SUMS
-# make deb       - the Debian package of the last commit, as dist/talvik_<version>-1_<arch>.deb
+#                  Windows x86-64 and x86-64-v3: static, stripped, reproducible), its npm package, and
+#                  dist/SHA256SUMS
+# make deb       - the Debian package of the last commit, as dist/talvik_<version>-1_<arch>.deb, added to dist/SHA256SUMS
 #
 # Each build directory is always configured with the same options:
 #   build/        Release, tests built only where GoogleTest and Python 3 are found
@@ -40,6 +43,7 @@ TALVIK_BINARY ?= build/talvik
 # or a -march value such as x86-64-v3. Every other build is portable.
 TALVIK_MARCH ?= host
 VERSION := $(shell bash tools/version.sh)
+NPM_VERSION := $(shell bash -c '. release/preamble.sh && echo "$$release_semver"')
 DEB_ARCH = $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
 TEST_OPTIONS = -DTALVIK_BUILD_TESTS=ON -DTALVIK_WERROR=ON -DTALVIK_MARCH=portable
 # What the test builds need, installed by tools/need_packages.sh when missing.
@@ -51,7 +55,7 @@ NODE_PACKAGES = node=nodejs npm=npm
 .NOTPARALLEL:
 .PHONY: build run test test-lint test-format test-release test-clang test-asan test-tsan test-e2e test-install \
 	test-windows test-arm64 test-wasm build-test bench install install-files uninstall fuzz windows arm64 web web-engine \
-	web-serve test-page-model test-web dist deb test-dist test-deb clean
+	web-serve test-page-model test-web npm test-npm dist deb test-dist test-deb clean
 
 build:
 	$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DTALVIK_MARCH=$(TALVIK_MARCH)
@@ -61,10 +65,10 @@ run: build
 	./build/talvik
 
 test: test-lint test-format test-release test-clang test-asan test-tsan test-e2e test-install test-windows test-arm64 \
-	test-wasm test-page-model test-web test-dist test-deb
+	test-wasm test-page-model test-web test-npm test-dist test-deb
 
 # Every tracked JavaScript file through ESLint and Prettier (pinned in tools/lint/), every shell script through
-# shellcheck.
+# shellcheck, every Python file through pyflakes and black (installed when missing).
 test-lint:
 	bash tools/lint/lint.sh
 
@@ -119,7 +123,8 @@ test-arm64: build-test
 	JOBS=$(JOBS) bash tests/cross/run_cross.sh arm64 build-test/talvik
 
 # The WebAssembly engine under node against build-test/: the cross session,
-# the Hash sizes a 32-bit build refuses, its worker pool and two games.
+# the Hash sizes a 32-bit build refuses, fatal input and a closed output, its
+# worker pool and two games.
 test-wasm: build-test web-engine
 	$(NEED) $(NODE_PACKAGES)
 	bash tests/wasm/run_wasm.sh build-test/talvik
@@ -167,14 +172,31 @@ web-serve: web
 test-page-model: build-test
 	$(NEED) $(NODE_PACKAGES)
 	cd web && npm ci --no-audit --no-fund
-	TALVIK_NATIVE=build-test/talvik node --test tests/web/model_test.mjs tests/web/refusals_test.mjs
+	TALVIK_NATIVE=build-test/talvik node --test tests/web/model_test.mjs tests/web/review_test.mjs tests/web/refusals_test.mjs
 
-# The page in headless Chromium (installed when missing, with a font for its screenshots).
+# The page in headless Chromium, then in Firefox ESR through WebDriver BiDi (both installed when
+# missing, with a font for the screenshots).
 test-web: web build-test
-	$(NEED) $(NODE_PACKAGES) chromium=chromium /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf=fonts-dejavu-core
-	cd tests/web && npm ci --no-audit --no-fund && node page_test.js ../../build-web ../../build-test/talvik
+	$(NEED) $(NODE_PACKAGES) chromium=chromium firefox-esr=firefox-esr \
+		/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf=fonts-dejavu-core
+	cd tests/web && npm ci --no-audit --no-fund && node page_test.js ../../build-web ../../build-test/talvik chromium
+	cd tests/web && node page_test.js ../../build-web ../../build-test/talvik firefox
 
 # Built from the last commit, in build-dist/ and build-deb/.
+# The npm package from this tree and build-web/ (release/npm.sh; make dist builds its own from the last commit).
+npm: web-engine
+	$(NEED) $(NODE_PACKAGES)
+	bash release/npm.sh dist build-web
+
+# The module's reading of UCI lines, and the package installed offline into an empty project: its node
+# script gives build-test/'s node counts, a minimal page in headless Chromium a move, tsc (pinned in
+# tests/npm/) takes its declarations, and a fatal value rejects what was pending.
+test-npm: npm build-test
+	$(NEED) $(NODE_PACKAGES) chromium=chromium
+	cd tests/npm && npm ci --no-audit --no-fund
+	TALVIK_TARBALL=dist/talvik-$(NPM_VERSION).tgz TALVIK_NATIVE=build-test/talvik node --test tests/npm/uci_info_test.mjs \
+		tests/npm/package_test.mjs
+
 dist:
 	JOBS=$(JOBS) bash release/dist.sh dist
 
@@ -214,4 +236,4 @@ uninstall:
 
 clean:
 	rm -rf build build-test build-clang build-asan build-tsan build-windows build-arm64 build-windows-test build-arm64-test \
-		build-web build-dist build-dist-check build-deb build-deb-check dist build-libfuzzer
+		build-web build-npm build-dist build-dist-check build-deb build-deb-check dist build-libfuzzer

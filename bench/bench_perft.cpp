@@ -1,10 +1,6 @@
 // Move generator speed: perft leaves per second on two positions, single
 // thread. Where "stockfish" is on PATH its "go perft" runs on the same
 // positions in the same run, and the ratio ours / theirs is printed.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -18,12 +14,13 @@
 
 #include "board/fen.h"
 #include "board/zobrist.h"
+#include "engine_process.h"
 #include "moves/attacks.h"
 #include "moves/perft.h"
 
-extern char** environ;
-
 namespace {
+using namespace engine_process;
+
 struct BenchPosition {
     std::string name;
     std::string fen;
@@ -52,94 +49,25 @@ double seconds_since(std::chrono::steady_clock::time_point begin) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
-// A UCI engine on two pipes.
-class UciChild {
-  public:
-    bool start(const char* program) {
-        int to_child[2], from_child[2];
-        if (pipe(to_child) != 0) return false;
-        if (pipe(from_child) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
-        posix_spawn_file_actions_addclose(&actions, to_child[1]);
-        posix_spawn_file_actions_addclose(&actions, from_child[0]);
-        char* argv[] = {const_cast<char*>(program), nullptr};
-        const int rc = posix_spawnp(&pid_, program, &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(to_child[0]);
-        close(from_child[1]);
-        if (rc != 0) {
-            close(to_child[1]);
-            close(from_child[0]);
-            pid_ = -1;
-            return false;
-        }
-        in_ = fdopen(to_child[1], "w");
-        out_ = fdopen(from_child[0], "r");
-        send("uci");
-        bool ready = wait_for("uciok", nullptr);
-        if (ready) {
-            send("setoption name Threads value 1");
-            send("isready");
-            ready = wait_for("readyok", nullptr);
-        }
-        if (!ready) stop();
-        return ready;
-    }
+// Stockfish, set to one thread; false (and nothing left running) when
+// program does not start or does not answer as a UCI engine.
+bool start_comparison(Engine& e, const char* program) {
+    if (start(e, {program}) && send(e, "uci\n") && wait_for(e, "uciok") &&
+        send(e, "setoption name Threads value 1\nisready\n") && wait_for(e, "readyok"))
+        return true;
+    finish(e);
+    return false;
+}
 
-    void send(const std::string& line) {
-        std::fprintf(in_, "%s\n", line.c_str());
-        std::fflush(in_);
-    }
-
-    // Reads lines until one starts with prefix; the line goes to found.
-    bool wait_for(const char* prefix, std::string* found) {
-        char line[4096];
-        while (std::fgets(line, sizeof line, out_) != nullptr) {
-            if (std::strncmp(line, prefix, std::strlen(prefix)) == 0) {
-                if (found != nullptr) *found = line;
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // Leaves and seconds of "go perft depth" on fen; 0 leaves when it fails.
-    uint64_t perft(const char* fen, int depth, double* seconds) {
-        send(std::string("position fen ") + fen);
-        send("isready");
-        if (!wait_for("readyok", nullptr)) return 0;
-        const auto begin = std::chrono::steady_clock::now();
-        send("go perft " + std::to_string(depth));
-        std::string line;
-        if (!wait_for("Nodes searched:", &line)) return 0;
-        *seconds = seconds_since(begin);
-        return std::strtoull(line.c_str() + std::strlen("Nodes searched:"), nullptr, 10);
-    }
-
-    void stop() {
-        if (in_ != nullptr) {
-            send("quit");
-            std::fclose(in_);
-            in_ = nullptr;
-        }
-        if (out_ != nullptr) {
-            std::fclose(out_);
-            out_ = nullptr;
-        }
-        if (pid_ > 0) waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-    ~UciChild() { stop(); }
-
-  private:
-    pid_t pid_ = -1;
-    FILE* in_ = nullptr;
-    FILE* out_ = nullptr;
-};
+// Leaves and seconds of the engine's "go perft depth" on fen; 0 leaves when it fails.
+uint64_t their_perft(Engine& e, const std::string& fen, int depth, double* seconds) {
+    if (!send(e, "position fen " + fen + "\nisready\n") || !wait_for(e, "readyok")) return 0;
+    const auto begin = std::chrono::steady_clock::now();
+    std::string line;
+    if (!send(e, "go perft " + std::to_string(depth) + "\n") || !read_until(e, "Nodes searched:", line)) return 0;
+    *seconds = seconds_since(begin);
+    return std::strtoull(line.c_str() + std::strlen("Nodes searched:"), nullptr, 10);
+}
 }  // namespace
 
 int main() {
@@ -147,17 +75,18 @@ int main() {
     std::signal(SIGPIPE, SIG_IGN);
     attacks_init();
     zobrist_init();
-
-    UciChild stockfish;
-    // Debian puts its engines in /usr/games, which is not always on PATH.
-    const bool compare = stockfish.start("stockfish") || stockfish.start("/usr/games/stockfish");
-    if (!compare) std::printf("stockfish not found on PATH: no comparison\n");
-
     const std::vector<BenchPosition> positions = read_positions(TALVIK_PERFT_TOTALS);
     if (positions.empty()) {
         std::printf("no positions in %s\n", TALVIK_PERFT_TOTALS);
         return 1;
     }
+
+    Engine stockfish;
+    // Debian puts its engines in /usr/games, which is not always on PATH.
+    const bool compare = start_comparison(stockfish, "stockfish") ||
+                         start_comparison(stockfish, "/usr/games/stockfish");
+    if (!compare) std::printf("stockfish not found on PATH: no comparison\n");
+
     uint64_t total_nodes = 0;
     bool all_correct = true;
     for (const BenchPosition& p : positions) {
@@ -174,7 +103,7 @@ int main() {
 
         if (!compare) continue;
         double theirs = 0;
-        const uint64_t their_nodes = stockfish.perft(p.fen.c_str(), p.depth, &theirs);
+        const uint64_t their_nodes = their_perft(stockfish, p.fen, p.depth, &theirs);
         if (their_nodes == 0 || theirs <= 0) {
             std::printf("  stockfish gave no answer\n");
             continue;
@@ -184,5 +113,6 @@ int main() {
                     static_cast<unsigned long long>(their_nodes), theirs, their_nps / 1e6, our_nps / their_nps);
     }
     std::printf("total leaves %llu\n", static_cast<unsigned long long>(total_nodes));
+    if (compare) finish(stockfish);
     return all_correct ? 0 : 1;
 }

@@ -1,21 +1,18 @@
 // Search speed: "bench" (set 3 of the search suite) with its total nodes,
 // time and nodes per second, then, where the Debian engine glaurung is
 // installed, the same positions' speed side by side with it.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "board/fen.h"
 #include "board/zobrist.h"
+#include "engine_process.h"
 #include "moves/attacks.h"
 #include "search/iterative.h"
 #include "search/reporter.h"
@@ -24,6 +21,8 @@
 #include "uci/output.h"
 
 namespace {
+using namespace engine_process;
+
 constexpr const char* GLAURUNG = "/usr/games/glaurung";
 
 // Middle games of set 3 where neither engine finds a forced mate early, so
@@ -71,13 +70,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-// The number after word in line, or -1.
-long long number_after(const std::string& line, const char* word) {
-    const size_t at = line.find(word);
-    if (at == std::string::npos) return -1;
-    return std::strtoll(line.c_str() + at + std::strlen(word), nullptr, 10);
-}
-
 // Every iteration's nodes: each report counts its own iteration plus one.
 unsigned long long searched_nodes(const std::string& output) {
     unsigned long long total = 0;
@@ -96,53 +88,28 @@ struct Speed {
 
 // Runs glaurung on one thread for ms milliseconds; its own nodes and time.
 Speed glaurung(const char* fen, long long ms) {
-    int to_engine[2], from_engine[2];
-    if (pipe(to_engine) != 0 || pipe(from_engine) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(to_engine[0], 0);
-        dup2(from_engine[1], 1);
-        close(to_engine[1]);
-        close(from_engine[0]);
-        execl(GLAURUNG, GLAURUNG, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(to_engine[0]);
-    close(from_engine[1]);
+    Engine e;
+    Speed speed;
     const std::string commands =
         "uci\nsetoption name Threads value 1\nsetoption name Hash value 128\nucinewgame\n"
         "position fen " +
         std::string(fen) + "\ngo movetime " + std::to_string(ms) + "\n";
-    if (write(to_engine[1], commands.data(), commands.size()) < 0) return {};
-
-    Speed speed;
-    std::string pending;
-    char buffer[4096];
-    bool done = false;
-    while (!done) {
-        const ssize_t n = read(from_engine[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        pending.append(buffer, static_cast<size_t>(n));
-        for (size_t end; !done && (end = pending.find('\n')) != std::string::npos;) {
-            const std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
+    if (start(e, {GLAURUNG}) && send(e, commands)) {
+        for (std::string line; next_line(e, line) && line.rfind("bestmove", 0) != 0;) {
             const long long nodes = number_after(line, " nodes ");
             const long long time = number_after(line, " time ");
             if (line.rfind("info", 0) == 0 && nodes >= 0 && time >= 0)
                 speed = {static_cast<unsigned long long>(nodes), time};
-            if (line.rfind("bestmove", 0) == 0) done = true;
         }
     }
-    const char quit[] = "quit\n";
-    if (write(to_engine[1], quit, sizeof quit - 1) < 0) kill(pid, SIGKILL);
-    close(to_engine[1]);
-    close(from_engine[0]);
-    waitpid(pid, nullptr, 0);
+    finish(e);
     return speed;
 }
 }  // namespace
 
 int main() {
+    // A comparison engine that dies must not take the bench down with it.
+    std::signal(SIGPIPE, SIG_IGN);
     attacks_init();
     zobrist_init();
     search_set_printing_reporter(uci_printing_reporter);

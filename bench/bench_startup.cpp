@@ -2,71 +2,29 @@
 // the process to the arrival of its "uciok" line; the median is the figure.
 // The engine is the talvik next to this program, or the path given as the
 // first argument.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine_path.h"
-
-extern char** environ;
+#include "engine_process.h"
 
 namespace {
+using namespace engine_process;
+
 constexpr int STARTS = 20;
 
 // Milliseconds from spawn to "uciok", or a negative value when the engine
-// could not be started or never answered.
+// could not be started or never answered. "uci" is written right behind the
+// spawn, so the engine reads it as soon as its tables are built.
 double one_start(const std::string& engine) {
-    int to_child[2], from_child[2];
-    if (pipe(to_child) != 0) return -1;
-    if (pipe(from_child) != 0) {
-        close(to_child[0]);
-        close(to_child[1]);
-        return -1;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
-    posix_spawn_file_actions_addclose(&actions, to_child[1]);
-    posix_spawn_file_actions_addclose(&actions, from_child[0]);
-    char* argv[] = {const_cast<char*>(engine.c_str()), nullptr};
-
-    // The command waits in the pipe, so the engine reads it as soon as its
-    // tables are built.
-    const char uci[] = "uci\n";
-    const bool written = write(to_child[1], uci, sizeof uci - 1) == static_cast<ssize_t>(sizeof uci - 1);
-    const auto begin = std::chrono::steady_clock::now();
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, engine.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(to_child[0]);
-    close(from_child[1]);
-
+    Engine e;
     double ms = -1;
-    if (rc == 0 && written) {
-        std::string pending;
-        char buffer[4096];
-        for (ssize_t n; (n = read(from_child[0], buffer, sizeof buffer)) > 0;) {
-            pending.append(buffer, static_cast<size_t>(n));
-            if (pending.find("\nuciok") != std::string::npos || pending.rfind("uciok", 0) == 0) {
-                ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-                break;
-            }
-        }
-    }
-    const char quit[] = "quit\n";
-    if (rc == 0 && write(to_child[1], quit, sizeof quit - 1) < 0) kill(pid, SIGKILL);
-    close(to_child[1]);
-    close(from_child[0]);
-    if (rc == 0) waitpid(pid, nullptr, 0);
+    const Clock::time_point begin = Clock::now();
+    if (start(e, {engine}) && send(e, "uci\n") && wait_for(e, "uciok")) ms = ms_since(begin);
+    finish(e);
     return ms;
 }
 

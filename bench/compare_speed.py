@@ -49,8 +49,11 @@ def works():
         for line in totals:
             if line.strip() and not line.startswith("#"):
                 name, depth, leaves, fen = line.split(maxsplit=3)
-                table[name + depth] = ([f"position fen {fen.strip()}", f"perft {depth}", "quit"], int(leaves),
-                                       perft_total)
+                table[name + depth] = (
+                    [f"position fen {fen.strip()}", f"perft {depth}", "quit"],
+                    int(leaves),
+                    perft_total,
+                )
     return table
 
 
@@ -86,10 +89,12 @@ def main():
         speeds_a.append(a)
         speeds_b.append(b)
         ratios.append(b / a)
-    print(f"{args.work}: {args.pairs} pairs on core {args.core}: "
-          f"A {statistics.median(speeds_a) / 1e6:.3f} M/s ({args.a}), "
-          f"B {statistics.median(speeds_b) / 1e6:.3f} M/s ({args.b}), "
-          f"B/A median {statistics.median(ratios):.3f} (from {min(ratios):.3f} to {max(ratios):.3f})")
+    print(
+        f"{args.work}: {args.pairs} pairs on core {args.core}: "
+        f"A {statistics.median(speeds_a) / 1e6:.3f} M/s ({args.a}), "
+        f"B {statistics.median(speeds_b) / 1e6:.3f} M/s ({args.b}), "
+        f"B/A median {statistics.median(ratios):.3f} (from {min(ratios):.3f} to {max(ratios):.3f})"
+    )
 
 
 if __name__ == "__main__":

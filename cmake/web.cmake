@@ -1,7 +1,7 @@
 # The WebAssembly engine (cmake/emscripten.cmake): talvik.js, talvik.wasm and
 # talvik.worker.js, one module for browsers and node. Its JavaScript
 # interface is on the module object: talvikSendLine, talvikEndInput
-# (src/uci/web_input.js), output through print, the runtime's end through
+# (js/web_input.js), output through print, the runtime's end through
 # onExit.
 
 # Workers made before main starts. At most three threads are alive at once:
@@ -35,10 +35,10 @@ target_link_options(talvik PRIVATE
   -sMODULARIZE=1
   -sEXPORT_NAME=Talvik
   -sEXPORTED_FUNCTIONS=_main,_talvik_input_line,_talvik_input_end,_malloc,_free
-  --pre-js ${PROJECT_SOURCE_DIR}/src/uci/web_input.js)
-set_property(TARGET talvik APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/src/uci/web_input.js)
+  --pre-js ${PROJECT_SOURCE_DIR}/js/web_input.js)
+set_property(TARGET talvik APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/js/web_input.js)
 
 # build-web/talvik-node: the engine under node on standard input and output.
-configure_file(${PROJECT_SOURCE_DIR}/src/uci/web_node_runner.js ${CMAKE_BINARY_DIR}/talvik-node.js COPYONLY)
-configure_file(${PROJECT_SOURCE_DIR}/src/uci/web_node_runner.sh.in ${CMAKE_BINARY_DIR}/talvik-node COPYONLY
+configure_file(${PROJECT_SOURCE_DIR}/js/node_runner.js ${CMAKE_BINARY_DIR}/talvik-node.js COPYONLY)
+configure_file(${PROJECT_SOURCE_DIR}/js/node_runner.sh.in ${CMAKE_BINARY_DIR}/talvik-node COPYONLY
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -3,12 +3,14 @@
 # one per target, each holding the folder talvik-VERSION-TARGET/ with the
 # stripped, statically linked engine, LICENSE, README.md and the manual page
 # (installed by CMake's rules in their flat layout; on Windows the page also
-# as text), and SHA256SUMS over the release files in OUT_DIR.
+# as text), the npm package of the WebAssembly engine (target npm:
+# talvik-SEMVER.tgz, by release/npm.sh), and SHA256SUMS over the release
+# files in OUT_DIR.
 #
 #   release/dist.sh OUT_DIR [TARGET ...]
 #
 # TARGETs: linux-x86-64 linux-x86-64-v3 windows-x86-64 windows-x86-64-v3
-# linux-aarch64 (all by default). Run from the repository root; the builds
+# linux-aarch64 npm (all by default). Run from the repository root; the builds
 # are made in build-dist/. Two runs of the same commit give the same bytes,
 # wherever the checkout lies and whenever they run: the commit's time is
 # SOURCE_DATE_EPOCH, the build paths are mapped out of the binaries, and the
@@ -18,7 +20,7 @@ set -euo pipefail
 out="${1:?usage: release/dist.sh OUT_DIR [TARGET ...]}"
 shift
 targets=("$@")
-all_targets=(linux-x86-64 linux-x86-64-v3 windows-x86-64 windows-x86-64-v3 linux-aarch64)
+all_targets=(linux-x86-64 linux-x86-64-v3 windows-x86-64 windows-x86-64-v3 linux-aarch64 npm)
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 root="$(pwd)"
 jobs="${JOBS:-2}"
@@ -31,6 +33,7 @@ for target in "${targets[@]}"; do
         linux-x86-64 | linux-x86-64-v3) ;;
         windows-x86-64 | windows-x86-64-v3) needs+=(x86_64-w64-mingw32-g++-posix=g++-mingw-w64-x86-64) ;;
         linux-aarch64) needs+=("aarch64-linux-gnu-g++=g++-aarch64-linux-gnu") ;;
+        npm) needs+=(emcc=emscripten node=nodejs) ;;
         *) echo "unknown target $target" >&2; exit 2 ;;
     esac
 done
@@ -86,6 +89,18 @@ pack_zip() {
 
 archives=()
 for target in "${targets[@]}"; do
+    if [ "$target" = npm ]; then
+        # The WebAssembly engine of the same tree, packed by release/npm.sh.
+        echo "building talvik-$release_semver.tgz"
+        build="$work/web"
+        rm -rf "$build"
+        cmake -S "$source_dir" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/emscripten.cmake" \
+            -DCMAKE_BUILD_TYPE=Release -DTALVIK_BUILD_TESTS=OFF >"$work/npm.log"
+        cmake --build "$build" -j "$jobs" --target talvik >>"$work/npm.log"
+        (cd "$source_dir" && bash release/npm.sh "$out" "$build") >>"$work/npm.log"
+        archives+=("talvik-$release_semver.tgz")
+        continue
+    fi
     name="talvik-$version-$target"
     build="$work/$target"
     folder="$work/stage/$name"

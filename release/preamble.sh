@@ -4,6 +4,11 @@
 # its files are named in one SHA256SUMS.
 
 release_version="$(bash tools/version.sh)"
+# The version as npm has it: "4.0" is 4.0.0.
+case "$release_version" in
+    *.*.*) release_semver="$release_version" ;;
+    *) release_semver="$release_version.0" ;;
+esac
 
 # Checks that there is a commit to build; WHAT ("the archives") is said to
 # leave out the changes not committed when there are any.
@@ -27,11 +32,13 @@ release_source() {
 }
 
 # SHA256SUMS in OUT_DIR over every release file of this version there: the
-# archives of any run and the Debian package when make deb has made it.
+# archives and the npm package of any run, and the Debian package when make
+# deb has made it.
 release_checksums() {
     local out="$1" files
     mapfile -t files < <(cd "$out" && find . -maxdepth 1 -type f \( -name "talvik-$release_version-*.tar.gz" \
-        -o -name "talvik-$release_version-*.zip" -o -name "talvik_$release_version-1_*.deb" \) -printf '%P\n' |
+        -o -name "talvik-$release_version-*.zip" -o -name "talvik-$release_semver.tgz" \
+        -o -name "talvik_$release_version-1_*.deb" \) -printf '%P\n' |
         LC_ALL=C sort)
     [ ${#files[@]} -gt 0 ] || { echo "no release file in $out" >&2; exit 1; }
     (cd "$out" && sha256sum -- "${files[@]}" >SHA256SUMS)

@@ -140,20 +140,20 @@ function goLimits() {
     const now = performance.now();
     const w = Math.max(1, Math.round(clockLeft(clock, 'w', now)));
     const b = Math.max(1, Math.round(clockLeft(clock, 'b', now)));
-    return `wtime ${w} btime ${b} winc ${clock.increment} binc ${clock.increment}`;
+    return { wtime: w, btime: b, winc: clock.increment, binc: clock.increment };
   }
   const seconds = Math.max(0.05, Number($('movetime').value) || 1);
-  return `movetime ${Math.round(seconds * 1000)}`;
+  return { movetime: Math.round(seconds * 1000) };
 }
 
 // A new search: the old figures go, the new ones are shown as they come.
-function startSearch(node, go, onAnswer) {
+function startSearch(node, limits, onAnswer) {
   const generation = ++state.search;
   state.figures = { node, depth: null, cp: null, nodes: null, nps: null, pv: [] };
   view.drawThinking(null, node.fen);
   view.drawArrow(board, null);
   engine
-    .search({ fen: state.game.startFen, moves: nodeUciMoves(node), go }, (figures) => {
+    .search({ fen: state.game.startFen, moves: nodeUciMoves(node), limits }, (figures) => {
       if (generation !== state.search) return;
       state.figures = { node, ...figures };
       view.drawThinking(figures, node.fen);
@@ -196,7 +196,7 @@ function analyse() {
   }
   view.setStatus('thinking', 'Analysing…');
   const node = state.view;
-  startSearch(node, 'infinite', (answer) => {
+  startSearch(node, { infinite: true }, (answer) => {
     if (answer.cp !== null) node.eval = { cp: whiteCp(answer.cp, turnOf(node)), depth: answer.depth };
     view.setStatus('ready', 'Engine ready');
     save();
@@ -656,18 +656,58 @@ window.talvikTest = Object.freeze({
 });
 document.documentElement.dataset.started = 'yes';
 
-if (!self.crossOriginIsolated) {
+// The engine needs a cross-origin isolated page (SharedArrayBuffer for its
+// threads). A server may send the two headers for it; where it does not, the
+// service worker adds them, which takes one reload once it is installed. The
+// worker also keeps the page for offline use, so it is registered either way.
+const ISOLATION_RELOAD = 'talvik-isolation-reload';
+
+function notIsolated(why) {
   view.setStatus('failed', 'No engine');
   view.showFault(
-    'The engine cannot start: this page is not cross-origin isolated, so the browser gives it no ' +
-      'SharedArrayBuffer. Its server must send two headers with it: ' +
+    `The engine cannot start: this page is not cross-origin isolated, so the browser gives it no SharedArrayBuffer. ${why} ` +
+      'A server can also send the two headers itself: ' +
       '"Cross-Origin-Opener-Policy: same-origin" and "Cross-Origin-Embedder-Policy: require-corp". ' +
       'The board still works for two players.',
     'error',
   );
-} else if (typeof WebAssembly !== 'object') {
-  view.setStatus('failed', 'No engine');
-  view.showFault('The engine cannot start: this browser has no WebAssembly.', 'error');
-} else {
+}
+
+async function startWhenIsolated() {
+  let registration = null;
+  let refusal = null;
+  if (!('serviceWorker' in navigator))
+    refusal = 'This window has no service workers (a private window in Firefox has none).';
+  else {
+    try {
+      registration = await navigator.serviceWorker.register('sw.js');
+    } catch (error) {
+      refusal = `Its service worker could not be registered (${error.message}); it needs https or localhost.`;
+    }
+  }
+  if (self.crossOriginIsolated) {
+    sessionStorage.removeItem(ISOLATION_RELOAD);
+  } else if (registration && !sessionStorage.getItem(ISOLATION_RELOAD)) {
+    // Once only: should the reload not help, the guard shows why instead of reloading again.
+    view.setStatus('loading', 'Taking the page offline-ready: one reload…');
+    await navigator.serviceWorker.ready;
+    sessionStorage.setItem(ISOLATION_RELOAD, String(Date.now()));
+    location.reload();
+    return;
+  } else {
+    sessionStorage.removeItem(ISOLATION_RELOAD);
+    notIsolated(
+      refusal ||
+        'Its service worker, which adds the headers, does not serve this load: a hard reload (Shift+Reload) bypasses it, so reload normally.',
+    );
+    return;
+  }
+  if (typeof WebAssembly !== 'object') {
+    view.setStatus('failed', 'No engine');
+    view.showFault('The engine cannot start: this browser has no WebAssembly.', 'error');
+    return;
+  }
   engine.start();
 }
+
+startWhenIsolated();

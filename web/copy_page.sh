@@ -10,8 +10,14 @@ modules="$web/node_modules"
 mkdir -p "$out/lib/chess.js" "$out/lib/cm-chessboard/assets/pieces" "$out/model" \
     "$out/lib/cm-chessboard/assets/extensions/markers" "$out/lib/cm-chessboard/assets/extensions/promotion-dialog" \
     "$out/lib/cm-chessboard/assets/extensions/arrows"
-cp "$web"/index.html "$web"/style.css "$web"/app.js "$web"/view.js "$web"/engine_controller.js "$web"/engine.js \
-    "$web"/engine_worker.js "$web"/uci_session.js "$web"/uci_info.js "$web"/eval_graph.js "$out/"
+# The page's own files at the top of the folder (sw.js is written below).
+page_files=(index.html style.css app.js view.js engine_controller.js engine_session.js eval_graph.js
+    manifest.webmanifest icon.svg icon-192.png icon-512.png)
+for f in "${page_files[@]}"; do cp "$web/$f" "$out/"; done
+# The engine module beside it, as the package has it; the engine's own
+# files are those of the build folder.
+mkdir -p "$out/js"
+cp "$web"/../js/browser.js "$web"/../js/uci_engine.js "$web"/../js/uci_info.js "$web"/../js/engine_worker.js "$out/js/"
 cp "$web"/model/*.js "$out/model/"
 cp "$web/../LICENSE" "$out/LICENSE"
 cp "$modules/chess.js/dist/esm/chess.js" "$modules/chess.js/dist/esm/chess.js.map" "$modules/chess.js/LICENSE" \
@@ -34,3 +40,27 @@ cp "$assets/extensions/arrows/arrows.css" "$assets/extensions/arrows/arrows.svg"
     printf '\n\n==== cm-chessboard %s (MIT) ====\n\n' "$(node -p "require('$modules/cm-chessboard/package.json').version")"
     cat "$modules/cm-chessboard/LICENSE"
 } >"$out/THIRD-PARTY-NOTICES.txt"
+
+# The service worker with the list of what it keeps for offline use, and its
+# cache named after the contents of all of it.
+engine_files=(talvik.js talvik.wasm talvik.worker.js)
+for f in "${engine_files[@]}"; do
+    [ -f "$out/$f" ] || { echo "copy_page.sh: no $out/$f: build the engine first (make web)" >&2; exit 1; }
+done
+(
+    cd "$out"
+    mapfile -t files < <(printf '%s\n' "${page_files[@]}" "${engine_files[@]}" LICENSE THIRD-PARTY-NOTICES.txt; find model lib js -type f ! -name '*.map' | LC_ALL=C sort)
+    hash="$(sha256sum "${files[@]}" | sha256sum | cut -c1-16)"
+    # shellcheck disable=SC2016 # the quoted text is JavaScript, its ${} is the template's own
+    node -e '
+        const fs = require("fs");
+        const [templatePath, hash, ...files] = process.argv.slice(1);
+        const list = ["./", ...files].map((f) => `\n  ${JSON.stringify(f)},`).join("") + "\n";
+        const template = fs.readFileSync(templatePath, "utf8");
+        if (!template.includes("/* @FILES@ */") || !template.includes("@CONTENT_HASH@")) {
+            throw new Error(`${templatePath} has lost its place holders`);
+        }
+        const text = template.replace("@CONTENT_HASH@", hash).replace("/* @FILES@ */", list);
+        fs.writeFileSync("sw.js", text);
+    ' "$web/sw.js" "$hash" "${files[@]}"
+)

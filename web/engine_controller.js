@@ -2,7 +2,7 @@
 // at a time, the settings sent while it is idle and again to a fresh engine,
 // and what the engine said last, for when it ends. The page asks for a search
 // and gets the engine's figures and its move; it never reads engine lines.
-import { EngineExited, UciSession } from './uci_session.js';
+import { EngineError, EngineSession } from './engine_session.js';
 
 const NOT_READY_MS = 20000;
 
@@ -17,7 +17,7 @@ export class EngineController {
     this.lastMessage = null;
     this.settings = new Map(); // name -> value, sent to every engine
     this.consolePending = new Map();
-    this.session = new UciSession({
+    this.session = new EngineSession({
       onLine: (text, direction) => this._line(text, direction),
       onExit: (reason) => this._exit(reason),
       onReady: (ms) => this._ready(ms),
@@ -46,23 +46,23 @@ export class EngineController {
     this.session.newGame();
   }
 
-  // One search: `fen` with `moves` (UCI) played, `go` its limits ("movetime
-  // 1000", "infinite", ...). onInfo({depth, cp, nodes, nps, pv}) for each
+  // One search: `fen` with `moves` (UCI) played, `limits` those of go
+  // ({movetime: 1000}, {infinite: true}, ...). onInfo({depth, cp, nodes, nps, pv}) for each
   // scored line, cp from the side to move (a mate 10000 or more). Resolves
   // {move, cp, pv, depth} with the engine's answer, or null when stopped or
   // superseded (or the engine ended); the caller decides whether it counts.
-  async search({ fen, moves = [], go }, onInfo = () => {}) {
+  async search({ fen, moves = [], limits }, onInfo = () => {}) {
     let answer;
     try {
-      answer = await this.session.search({ fen, moves, go }, (info) => onInfo(this._figures(info)));
+      answer = await this.session.search({ fen, moves, limits }, (info) => onInfo(this._figures(info)));
     } catch (error) {
-      if (error instanceof EngineExited) return null;
+      if (error instanceof EngineError) return null;
       throw error;
     }
     if (answer.superseded) return null;
     const figures = answer.info ? this._figures(answer.info) : { cp: null, pv: [], depth: null };
     return {
-      move: answer.bestmove && answer.bestmove !== '(none)' && answer.bestmove !== 'none' ? answer.bestmove : null,
+      move: answer.bestmove,
       stopped: answer.stopped,
       ...figures,
     };
@@ -87,8 +87,7 @@ export class EngineController {
   }
 
   _figures(info) {
-    const cp = info.mate !== null && info.mate !== undefined ? Math.sign(info.mate) * 10000 : info.cp;
-    return { depth: info.depth, cp, nodes: info.nodes, nps: info.nps, pv: info.pv || [] };
+    return { depth: info.depth, cp: info.score, nodes: info.nodes, nps: info.nps, pv: info.pv };
   }
 
   _line(text, direction) {

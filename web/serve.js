@@ -19,14 +19,18 @@ const TYPES = {
   '': 'text/plain; charset=utf-8',
   '.json': 'application/json',
   '.pgn': 'application/x-chess-pgn',
+  '.webmanifest': 'application/manifest+json',
 };
 
-function serve(root, port, host = '127.0.0.1') {
+// isolation: false serves without the two headers, as most static hosts do.
+function serve(root, port, host = '127.0.0.1', { isolation = true } = {}) {
   const base = path.resolve(root);
   const server = http.createServer((request, response) => {
     const headers = {
-      'Cross-Origin-Opener-Policy': 'same-origin',
-      'Cross-Origin-Embedder-Policy': 'require-corp',
+      ...(isolation && {
+        'Cross-Origin-Opener-Policy': 'same-origin',
+        'Cross-Origin-Embedder-Policy': 'require-corp',
+      }),
       'Cache-Control': 'no-cache',
     };
     let file;

@@ -10,10 +10,9 @@
 #include "board/require.h"
 
 #include "search/iterative.h"
+#include "search/search_clock.h"
 #include "search/timers.h"
 #include "search/transposition.h"
-#include "time_management/immediate.h"
-#include "time_management/time_manager.h"
 
 std::atomic<bool> async_is_currently_searching{false};
 std::atomic<bool> async_is_stop_command_given{false};
@@ -55,7 +54,7 @@ void search_not_started() {
 }
 
 MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, SearchHold hold, bool timed, int64_t ms,
-                        bool age_table) {
+                        bool age_table, const RootMoves& root) {
     if (async_is_currently_searching.load()) return move_now(0);
     // The previous search has cleared its flags; at most its last line is
     // still being printed.
@@ -79,9 +78,9 @@ MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, SearchH
     MoveFuture future = promise.get_future().share();
     try {
         current_search.thread = std::thread([copy = *board, depth, reporter = &search_reporter(verbose), wait_for_stop,
-                                             age_table, result = std::move(promise)]() mutable {
+                                             age_table, root, result = std::move(promise)]() mutable {
             if (age_table) transpositions_maintenance();
-            result.set_value(search_iterative_run(&copy, depth, *reporter, wait_for_stop));
+            result.set_value(search_iterative_run(&copy, depth, *reporter, wait_for_stop, root));
         });
     } catch (const std::system_error&) {
         search_not_started();
@@ -92,12 +91,19 @@ MoveFuture start_search(const Board* board, uint8_t depth, bool verbose, SearchH
 }
 }  // namespace
 
-MoveFuture search_async_depth(const Board* board, uint8_t depth, bool verbose, SearchHold hold, bool age_table) {
-    return start_search(board, depth, verbose, hold, false, 0, age_table);
+MoveFuture search_async_depth(const Board* board, uint8_t depth, bool verbose, SearchHold hold, bool age_table,
+                              const RootMoves& root) {
+    return start_search(board, depth, verbose, hold, false, 0, age_table, root);
 }
 
-MoveFuture search_async_time(const Board* board, int64_t ms, bool verbose) {
-    return start_search(board, 128, verbose, SearchHold::none, true, ms, false);
+MoveFuture search_async_time(const Board* board, int64_t ms, bool verbose, const RootMoves& root) {
+    return start_search(board, 128, verbose, SearchHold::none, true, ms, false, root);
+}
+
+MoveFuture move_now(uint16_t move) {
+    std::promise<uint16_t> promise;
+    promise.set_value(move);
+    return promise.get_future().share();
 }
 
 void search_async_stop() {
@@ -125,7 +131,7 @@ void search_wait() {
 bool search_waits_for_stop() {
     // Once a clock timer is armed (ponderhit), the search is bounded again.
     return async_is_currently_searching.load() && search_started_hold.load() != SearchHold::none &&
-           time_management::time_manage_state.load() == 0;
+           search_clock::time_manage_state.load() == 0;
 }
 
 bool search_is_pondering() {
@@ -142,7 +148,7 @@ void search_hold_until_stopped() {
     search_is_holding.store(true);
     std::unique_lock lock(stop_mutex);
     // The timeout covers writers that set the flag without notifying.
-    while (!async_is_stop_command_given.load() && time_management::time_manage_state.load() == 0) {
+    while (!async_is_stop_command_given.load() && search_clock::time_manage_state.load() == 0) {
         stop_cv.wait_for(lock, std::chrono::milliseconds(5));
     }
     search_is_holding.store(false);

@@ -2,15 +2,16 @@
 
 #include "board/derived.h"
 #include "board/score16.h"
+#include "board/wall_clock.h"
 #include "moves/makemove.h"
 #include "moves/movegen.h"
 #include "search/async.h"
 #include "search/movepick.h"
+#include "search/search_clock.h"
 #include "search/search_node.h"
 #include "search/search_rules.h"
 #include "search/timers.h"
 #include "search/transposition.h"
-#include "time_management/time_manager.h"
 
 std::atomic<uint64_t> node_count{0};
 
@@ -44,19 +45,22 @@ void fill_result(SearchResult* result, Board* board, int16_t score, uint16_t mov
 
 // True when a clock-timed search has used three quarters of its budget.
 inline bool time_is_short() {
-    if (time_management::time_manage_state.load() == 0) return false;
-    return ms_since(time_management::start.load()) > (time_management::allotted_time.load() / 4) * 3;
+    if (search_clock::time_manage_state.load() == 0) return false;
+    return ms_since(search_clock::start.load()) > (search_clock::allotted_time.load() / 4) * 3;
 }
 
 // One iteration over the root moves. False when a stop request abandoned it.
+// The move tried first is the table's for the root; a restricted root, which
+// stores no entry, names its own (the previous iteration's best, 0 for none).
 template <color c>
 bool search_root(Board* board, const SearchReporter& reporter, uint8_t d, bool announce, MoveListEntry* list,
-                 uint8_t count, int16_t* best_score, Move* best_move) {
+                 uint8_t count, bool restricted, Move previous_best, int16_t* best_score, Move* best_move) {
     constexpr color them = color(1 - c);
     const bool in_check = board_in_check<c>(board);
 
     const TranspositionEntry* entry = transpositions_probe(board_hash(board));
-    movepick_annotate_list<c>(board, list, count, entry ? entry->move : 0);
+    const Move table_move = entry ? entry->move : 0;
+    movepick_annotate_list<c>(board, list, count, restricted && previous_best != 0 ? previous_best : table_move);
 
     const MoveListEntry first = movepick_pick(list, 0, count);
     Move best = entry_move(first);
@@ -91,7 +95,8 @@ bool search_root(Board* board, const SearchReporter& reporter, uint8_t d, bool a
 }
 
 template <color c>
-uint16_t search_iterative_templ(Board* board, uint8_t max_depth, const SearchReporter& reporter, bool wait_for_stop) {
+uint16_t search_iterative_templ(Board* board, uint8_t max_depth, const SearchReporter& reporter, bool wait_for_stop,
+                                const RootMoves& root) {
     SearchResult result{0, 0, SCORE_NONE, 0};
     search_root_history_index = board->history_index;
     bool announce = false;
@@ -102,7 +107,7 @@ uint16_t search_iterative_templ(Board* board, uint8_t max_depth, const SearchRep
         const int32_t iteration_start = time_now_ms();
         const bool in_check = board_in_check<c>(board);
         MoveListEntry list[MOVE_LIST_CAPACITY];
-        const uint8_t count = movegen_generate<c, true>(board, list);
+        const uint8_t count = search_restrict_root(root, list, movegen_generate<c, true>(board, list));
 
         if (count == 0) {
             search_set_results<c>(reporter, &result, board, depth, in_check ? MATED_SCORE : 0, 0, iteration_start);
@@ -111,8 +116,10 @@ uint16_t search_iterative_templ(Board* board, uint8_t max_depth, const SearchRep
             board->root_side = c;
             int16_t score = 0;
             Move move = 0;
-            if (search_root<c>(board, reporter, depth, announce, list, count, &score, &move)) {
-                transpositions_put(board_hash(board), depth, score, move, BOUND_EXACT);
+            if (search_root<c>(board, reporter, depth, announce, list, count, root.count != 0, result.best_move, &score,
+                               &move)) {
+                // Only a search over every move knows the position's score and move.
+                if (root.count == 0) transpositions_put(board_hash(board), depth, score, move, BOUND_EXACT);
                 if (d == 1 || !stop_requested())
                     search_set_results<c>(reporter, &result, board, depth, score, move, iteration_start);
                 derived_knowledge_compute(board);
@@ -128,12 +135,12 @@ uint16_t search_iterative_templ(Board* board, uint8_t max_depth, const SearchRep
     }
 
     // "go infinite" and pondering must not answer before they are asked to.
-    if (wait_for_stop && !stop_requested() && time_management::time_manage_state.load() == 0) {
+    if (wait_for_stop && !stop_requested() && search_clock::time_manage_state.load() == 0) {
         search_hold_until_stopped();
     }
     // The search's timers end with it, so none can stop a later search.
     timers_cancel_all();
-    if (time_management::time_manage_state.load() != 0) time_management_clear_clock();
+    if (search_clock::time_manage_state.load() != 0) search_clock_clear();
     async_is_currently_searching.exchange(false);
     async_is_stop_command_given.exchange(false);
     reporter.best_move(result.best_move, result.ponder_move);
@@ -141,14 +148,14 @@ uint16_t search_iterative_templ(Board* board, uint8_t max_depth, const SearchRep
 }
 }  // namespace
 
-uint16_t search_iterative_run(const Board* board, uint8_t max_depth, const SearchReporter& reporter,
-                              bool wait_for_stop) {
+uint16_t search_iterative_run(const Board* board, uint8_t max_depth, const SearchReporter& reporter, bool wait_for_stop,
+                              const RootMoves& root) {
     // The search owns its copy; the caller's Board is never touched.
     Board copy = *board;
     // No probe may reach a page still being committed.
     transpositions_wait_until_committed();
-    return copy.side_to_move == white ? search_iterative_templ<white>(&copy, max_depth, reporter, wait_for_stop)
-                                      : search_iterative_templ<black>(&copy, max_depth, reporter, wait_for_stop);
+    return copy.side_to_move == white ? search_iterative_templ<white>(&copy, max_depth, reporter, wait_for_stop, root)
+                                      : search_iterative_templ<black>(&copy, max_depth, reporter, wait_for_stop, root);
 }
 
 uint16_t search_iterative(const Board* board, uint8_t max_depth, bool verbose) {
@@ -160,7 +167,8 @@ void search_set_results(const SearchReporter& reporter, SearchResult* result, Bo
                         int16_t score, uint16_t move, long start_ms) {
     const int32_t elapsed = ms_since(static_cast<int32_t>(start_ms));
     const uint64_t nodes = node_count.load();
-    const uint64_t nps = ((nodes | 1) / (static_cast<uint32_t>(elapsed) | uint64_t{1})) * 1000;
+    // A root without moves searched nothing: it has no speed to show.
+    const uint64_t nps = move == 0 ? 0 : ((nodes | 1) / (static_cast<uint32_t>(elapsed) | uint64_t{1})) * 1000;
     reporter.iteration(board, IterationReport{depth, score, nodes, nps, move});
     fill_result(result, board, score, move, elapsed);
 }

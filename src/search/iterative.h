@@ -4,6 +4,7 @@
 
 #include "board/board.h"
 #include "search/reporter.h"
+#include "search/root_moves.h"
 #include "search/search_state.h"
 
 struct SearchResult {
@@ -19,9 +20,11 @@ uint16_t search_iterative(const Board* board, uint8_t max_depth, bool verbose);
 
 // The same with the given reporter, waiting for the stop flag before
 // answering when the iterations end by themselves and wait_for_stop is set
-// ("go infinite", pondering).
-uint16_t search_iterative_run(const Board* board, uint8_t max_depth, const SearchReporter& reporter,
-                              bool wait_for_stop);
+// ("go infinite", pondering), over the root moves that root allows. A
+// restricted root stores no entry of its own in the table: its score and
+// move hold only for the listed moves.
+uint16_t search_iterative_run(const Board* board, uint8_t max_depth, const SearchReporter& reporter, bool wait_for_stop,
+                              const RootMoves& root = ALL_ROOT_MOVES);
 
 // Reports a completed iteration and fills result; c is the root side to move.
 template <color c>

@@ -11,7 +11,7 @@ struct IterationReport {
     uint8_t depth;
     int16_t score;
     uint64_t nodes;  // nodes of this iteration, plus one
-    uint64_t nps;    // nodes per second over this iteration
+    uint64_t nps;    // nodes per second over this iteration; 0 when the root has no move
     uint16_t move;   // best root move, 0 when the root has none
 };
 

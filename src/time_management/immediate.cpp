@@ -10,8 +10,7 @@ uint16_t get_only_legal_move(const Board* board) {
     return count == 1 ? entry_move(list[0]) : 0;
 }
 
-MoveFuture move_now(uint16_t move) {
-    std::promise<uint16_t> promise;
-    promise.set_value(move);
-    return promise.get_future().share();
+uint16_t get_only_root_move(const Board* board, const RootMoves& root) {
+    if (root.count == 0) return get_only_legal_move(board);
+    return root.count == 1 ? root.moves[0] : 0;
 }

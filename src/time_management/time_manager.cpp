@@ -7,22 +7,17 @@
 #include "board/require.h"
 #include "board/wall_clock.h"
 #include "search/reporter.h"
+#include "search/search_clock.h"
 #include "search/timers.h"
 #include "time_management/immediate.h"
 
 namespace time_management {
 std::atomic<int32_t> configured_overhead{DEFAULT_OVERHEAD_MS};
-std::atomic<int32_t> allotted_time{-1};
-std::atomic<int32_t> start{-1};
-std::atomic<uint64_t> time_manage_state{0};
 std::atomic<bool> is_ponder_enabled{false};
 }  // namespace time_management
 
-using time_management::allotted_time;
 using time_management::configured_overhead;
 using time_management::is_ponder_enabled;
-using time_management::start;
-using time_management::time_manage_state;
 
 namespace {
 
@@ -113,25 +108,23 @@ int32_t time_management_ponderhit_budget(int32_t allotted, int32_t elapsed) {
     return allotted;
 }
 
-int32_t time_now_ms() { return wrap32(wall_clock_ms()); }
-
-MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n) {
+MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n, const RootMoves& root) {
     const bool ponder = has_ponder_argument(arguments, n);
     const int32_t allotted = time_management_budget(board, arguments, n, std::rand);
-    allotted_time.exchange(allotted);
+    search_clock_set_allotted(allotted);
 
     if (ponder) {
         // No timer and no key yet: the search runs unlimited until
         // "ponderhit" turns it into a timed search or "stop" ends it. A GUI
         // may ponder without setting the Ponder option; it is answered the
         // same way, so that its "stop" gets a "bestmove".
-        start.exchange(time_now_ms());
-        return search_async_depth(board, 128, true, SearchHold::ponder, allotted >= MAINTENANCE_MIN_BUDGET_MS);
+        search_clock_set_start(time_now_ms());
+        return search_async_depth(board, 128, true, SearchHold::ponder, allotted >= MAINTENANCE_MIN_BUDGET_MS, root);
     }
 
-    if (allotted <= 0) return search_async_depth(board, 3, true);
+    if (allotted <= 0) return search_async_depth(board, 3, true, SearchHold::none, false, root);
 
-    if (const Move only = get_only_legal_move(board)) {
+    if (const Move only = get_only_root_move(board, root)) {
         search_reporter(true).best_move(only, 0);
         return move_now(only);
     }
@@ -140,7 +133,7 @@ MoveFuture time_management_parse_uci(const Board* board, char** arguments, int n
     // thread does), so the pass is paid out of this move's budget rather
     // than added to it.
     time_management_trigger_timer(allotted, board_hash(board));
-    return search_async_depth(board, 128, true, SearchHold::none, allotted >= MAINTENANCE_MIN_BUDGET_MS);
+    return search_async_depth(board, 128, true, SearchHold::none, allotted >= MAINTENANCE_MIN_BUDGET_MS, root);
 }
 
 void time_management_set_overhead(int64_t value) {
@@ -152,42 +145,36 @@ void time_management_set_overhead(int64_t value) {
 
 void time_management_set_ponder(bool on) { is_ponder_enabled.exchange(on); }
 
-void time_management_clear_clock() {
-    time_manage_state.exchange(0);
-    allotted_time.exchange(-1);
-    start.exchange(-1);
-}
-
-void time_management_ponderhit(const Board* board) {
-    const int32_t ponder_start = start.load();
+void time_management_ponderhit(const Board* board, const RootMoves& root) {
+    const int32_t ponder_start = search_clock::start.load();
     const int32_t now = time_now_ms();
-    if (get_only_legal_move(board) != 0) {
+    if (get_only_root_move(board, root) != 0) {
         search_async_stop();
         return;
     }
-    const int32_t allotted = allotted_time.load();
+    const int32_t allotted = search_clock::allotted_time.load();
     if (allotted <= 0) {
         search_async_stop();
         return;
     }
     const int32_t elapsed = time_elapsed_ms(ponder_start, now);
     const int32_t budget = time_management_ponderhit_budget(allotted, elapsed);
-    allotted_time.exchange(budget);
+    search_clock_set_allotted(budget);
     // With the key set, the ponder search is a timed search: it no longer
     // holds for "stop" once its iterations end, even if it is holding now.
     time_management_trigger_timer(budget, board_hash(board));
     // A search that ended meanwhile (only a search that does not hold can)
     // would leave the key behind for the next one; it resets the clock
     // state itself only when it ends after the key was set.
-    if (!async_is_currently_searching.load()) time_management_clear_clock();
+    if (!async_is_currently_searching.load()) search_clock_clear();
 }
 
 void time_management_trigger_timer(int32_t time, uint64_t key) {
-    time_manage_state.exchange(key);
-    start.exchange(time_now_ms());
+    search_clock_set_key(key);
+    search_clock_set_start(time_now_ms());
     // Tied to the position key: once the search under this timer has ended
     // (and cleared the key) a late expiry must not stop anything else.
     timer_start(time, [key] {
-        if (time_manage_state.load() == key) search_async_stop();
+        if (search_clock::time_manage_state.load() == key) search_async_stop();
     });
 }

@@ -10,9 +10,9 @@
 
 #include "board/fen.h"
 #include "board/require.h"
+#include "board/wall_clock.h"
 #include "search/async.h"
 #include "search/transposition.h"
-#include "time_management/time_manager.h"
 #include "uci/san.h"
 
 // "--epd <ms> <rounds> <file>...": every line of a file holds a position and

@@ -35,6 +35,17 @@ void print_startup() {
     std::fflush(stdout);
 }
 
+// The command-line forms; the commands themselves are the manual's.
+void print_usage() {
+    std::printf(
+        "usage: talvik                          reads UCI commands on standard input\n"
+        "       talvik -v                       prints the lines above and exits\n"
+        "       talvik --epd ms rounds file...  scores the engine on EPD files, ms per position\n"
+        "       talvik -h | --help              prints this text and exits\n"
+        "The commands, options and answers are described in the manual page talvik(6).\n");
+    std::fflush(stdout);
+}
+
 void release_all() {
     // No search or timer may outlive the tables it reads. An ageing pass
     // under way is cut short: its table is about to go.
@@ -70,6 +81,11 @@ int main(int argc, char** argv) {
     print_startup();
 
     if (argc > 1 && std::strcmp(argv[1], "-v") == 0) {
+        release_all();
+        return 0;
+    }
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        print_usage();
         release_all();
         return 0;
     }

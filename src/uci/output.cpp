@@ -8,9 +8,16 @@
 #include "uci/output_lock.h"
 
 void parsing_printbestmove(uint16_t best, uint16_t ponder) {
+    // Interfaces read "(none)" as the answer of a position without moves;
+    // the move text's own "none" is no move to them.
+    if (best == 0) {
+        std::printf("bestmove (none)\n");
+        std::fflush(stdout);
+        return;
+    }
     char best_text[MOVE_TEXT_SIZE];
     parsing_move_to_text(best, best_text);
-    if (best != 0 && ponder != 0) {
+    if (ponder != 0) {
         char ponder_text[MOVE_TEXT_SIZE];
         parsing_move_to_text(ponder, ponder_text);
         std::printf("bestmove %s ponder %s\n", best_text, ponder_text);
@@ -68,9 +75,12 @@ void print_iteration(Board* board, const IterationReport& report) {
     const OutputLock whole_line;
     std::printf("info depth %d score cp %d nodes %llu nps %llu", report.depth, report.score,
                 static_cast<unsigned long long>(report.nodes), static_cast<unsigned long long>(report.nps));
-    std::printf(" ");
-    std::printf("pv ");
-    parsing_printpv_inner(board, report.move, report.depth);
+    // A root without moves has no variation: the line ends with the speed.
+    if (report.move != 0) {
+        std::printf(" ");
+        std::printf("pv ");
+        parsing_printpv_inner(board, report.move, report.depth);
+    }
     std::printf("\n");
     std::fflush(stdout);
 }

@@ -5,7 +5,7 @@
 #include "board/board.h"
 #include "search/reporter.h"
 
-// "bestmove <best>[ ponder <ponder>]\n" ("none" when best is 0), flushed.
+// "bestmove <best>[ ponder <ponder>]\n", or "bestmove (none)\n" when best is 0, flushed.
 void parsing_printbestmove(uint16_t best, uint16_t ponder);
 // "info depth %u currmove <move> currmovenumber %d\n", flushed.
 void parsing_printcurrmove(uint16_t move, uint8_t depth, uint8_t number);
@@ -14,5 +14,6 @@ void parsing_printcurrmove(uint16_t move, uint8_t depth, uint8_t number);
 void parsing_printpv_inner(Board* board, uint16_t move, uint8_t depth);
 
 // A search's reports as UCI lines: the iteration's "info depth ... pv ..."
-// line, "info depth ... currmove ..." and "bestmove"; each line is written whole.
+// line (without "pv" when the root has no move), "info depth ... currmove
+// ..." and "bestmove"; each line is written whole.
 extern const SearchReporter uci_printing_reporter;

@@ -5,7 +5,8 @@
 // +-----------+-------------------------------------------+-----------------------+
 // | go        | "bestmove" from the book, the one legal   | stops the running     |
 // |           | move, or the search it starts (its own    | search and waits for  |
-// |           | "info" lines and "bestmove")              | its "bestmove" first  |
+// |           | "info" lines and "bestmove"); the words   | its "bestmove" first  |
+// |           | after "searchmoves" restrict the root     |                       |
 // | stop      | nothing itself; the search prints its     | yes                   |
 // |           | "bestmove"                                |                       |
 // | ponderhit | nothing itself; arms the clock of the     | yes (that is its use) |
@@ -19,14 +20,17 @@
 #include "moves/makemove.h"
 #include "opening/book.h"
 #include "search/async.h"
-#include "time_management/immediate.h"
 #include "time_management/time_manager.h"
 #include "uci/commands.h"
 #include "uci/output.h"
+#include "uci/searchmoves.h"
 #include "uci/uci.h"
 #include "uci/words.h"
 
 namespace {
+
+// The root moves of the last "go", for the "ponderhit" of its ponder search.
+RootMoves searched_root;
 
 bool begins_with_digit(const char* argument) { return std::isdigit(static_cast<unsigned char>(argument[0])) != 0; }
 
@@ -55,16 +59,19 @@ bool answer_from_book() {
     return true;
 }
 
-MoveFuture start_search(int argc, char** argv) {
-    if (argc == 0) return search_async_time(curr_board, 1000, true);
-    if (argc == 2 && word_is(argv[0], "depth") && begins_with_digit(argv[1]))
-        return search_async_depth(curr_board, static_cast<uint8_t>(std::strtoll(argv[1], nullptr, 10)), true);
-    if (word_starts_with(argv[0], "infinite")) return search_async_depth(curr_board, 128, true, SearchHold::until_stop);
+MoveFuture start_search(int argc, char** argv, const RootMoves& root) {
+    if (argc == 0) return search_async_time(curr_board, 1000, true, root);
+    if (argc == 2 && word_is(argv[0], "depth") && begins_with_digit(argv[1])) {
+        const auto depth = static_cast<uint8_t>(std::strtoll(argv[1], nullptr, 10));
+        return search_async_depth(curr_board, depth, true, SearchHold::none, false, root);
+    }
+    if (word_starts_with(argv[0], "infinite"))
+        return search_async_depth(curr_board, 128, true, SearchHold::until_stop, false, root);
     const bool fixed_time = argc == 2 && begins_with_digit(argv[1]) &&
                             (word_starts_with(argv[0], "movetime") || word_starts_with(argv[0], "time"));
     if (fixed_time)
-        return search_async_time(curr_board, static_cast<int32_t>(std::strtoll(argv[1], nullptr, 10)), true);
-    return time_management_parse_uci(curr_board, argv, argc);
+        return search_async_time(curr_board, static_cast<int32_t>(std::strtoll(argv[1], nullptr, 10)), true, root);
+    return time_management_parse_uci(curr_board, argv, argc, root);
 }
 
 }  // namespace
@@ -73,8 +80,14 @@ void uci_cmd_go(int argc, char** argv) {
     // One "bestmove" per "go": a search still running answers for its own
     // position before this one starts, and the clock state is clean again.
     search_stop_and_wait();
-    if (book_may_answer(argc, argv) && answer_from_book()) return;
-    currmove = start_search(argc, argv);
+    // The words from "searchmoves" on are moves; the search is chosen by the
+    // words before it alone.
+    const int n = uci_go_words_before_searchmoves(argc, argv);
+    const int listed = n < argc ? n + 1 : argc;
+    searched_root = uci_read_searchmoves(curr_board, argv + listed, argc - listed);
+    // The book knows nothing of the listed moves: a list is answered by a search.
+    if (searched_root.count == 0 && book_may_answer(n, argv) && answer_from_book()) return;
+    currmove = start_search(n, argv, searched_root);
 }
 
 void uci_cmd_stop(int, char**) {
@@ -94,5 +107,5 @@ void uci_cmd_ponderhit(int, char**) {
     // A ponder search that has run out of iterations is only waiting to be
     // told: it answers now, with no clock left armed behind it.
     if (search_release_if_finished()) return;
-    time_management_ponderhit(curr_board);
+    time_management_ponderhit(curr_board, searched_root);
 }

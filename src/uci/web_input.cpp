@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 
@@ -18,12 +19,20 @@ struct InputQueue {
 };
 InputQueue queue;
 
-void exit_on_runtime_thread(int status) { emscripten_force_exit(status); }
+// The runtime ends as the native engine does after a fatal error: at once,
+// with no exit handlers. Those would wait for threads that cannot go on: the
+// search that its thread's destructor joins writes its last line through
+// this very thread, which is busy joining it; and stdio's exit takes the
+// output lock that the failed thread still holds (perft and eval hold it
+// for their whole answer, and the message is printed under it).
+void exit_on_runtime_thread(int status) { std::_Exit(status); }
 }  // namespace
 
 void web_input_fatal_exit() {
+    // The message has its line end: the runtime hands output on only whole
+    // lines, and nothing flushes a partial one after this.
     std::fflush(stdout);
-    if (emscripten_is_main_runtime_thread()) emscripten_force_exit(1);
+    if (emscripten_is_main_runtime_thread()) exit_on_runtime_thread(1);
     emscripten_async_run_in_main_runtime_thread(EM_FUNC_SIG_VI, reinterpret_cast<void*>(exit_on_runtime_thread), 1);
     emscripten_exit_with_live_runtime();
     __builtin_unreachable();

@@ -12,7 +12,8 @@
 // queued before its end has been taken.
 bool web_input_next_line(std::string& line);
 
-// Ends the runtime with status 1 after a fatal input error, from any thread:
-// the runtime is stopped from its own thread, so that the thread that failed
-// is unwound rather than left to trap on its way out.
+// Ends the runtime with status 1 after a fatal input error, from any thread,
+// at once and without exit handlers, as _Exit ends the native engine: the
+// runtime is stopped from its own thread, so that the thread that failed is
+// unwound rather than left to trap on its way out.
 [[noreturn]] void web_input_fatal_exit();

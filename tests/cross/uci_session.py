@@ -16,10 +16,9 @@ import os
 import re
 import sys
 
-from engine import Session, bestmoves, failed
+from engine import Session, failed
+from positions import CARNAGE_FEN, KIWI_FEN
 
-KIWI = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -"
-CARNAGE = "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1"
 
 # The session, one command a line. A Ctrl-Z byte is an ordinary (unknown)
 # command: a stream that took it for the end of the input would lose the rest.
@@ -29,15 +28,15 @@ SESSION = [
     "\x1a",
     "bench",
     "d",
-    f"position fen {KIWI}",
+    f"position fen {KIWI_FEN}",
     "perft 4",
-    f"position fen {CARNAGE}",
+    f"position fen {CARNAGE_FEN}",
     "perft 4",
     "eval",
     "moves",
     "position startpos",
     "go depth 8",
-    f"position fen {KIWI}",
+    f"position fen {KIWI_FEN}",
     "go depth 7",
     "tt status",
     "info",
@@ -102,7 +101,7 @@ def normalised(raw):
     if not starts:
         raise SessionError("no start-up lines")
     kept = []
-    for line in lines[starts[0] + 1:]:
+    for line in lines[starts[0] + 1 :]:
         if SUITE_TIME.fullmatch(line):
             continue
         if line.startswith(b"info "):
@@ -124,8 +123,9 @@ def compare(name, native, cross):
         lines, total = bench_figures(cross)
         print(f"{name}: identical ({len(cross)} bytes; bench {lines} report lines, {total} nodes)")
         return True
-    diff = difflib.unified_diff(native.decode("latin-1").split("\n"), cross.decode("latin-1").split("\n"),
-                                "native", name, lineterm="", n=2)
+    diff = difflib.unified_diff(
+        native.decode("latin-1").split("\n"), cross.decode("latin-1").split("\n"), "native", name, lineterm="", n=2
+    )
     print(f"{name}: differs from the native output:")
     for i, line in enumerate(diff):
         if i == 60:

@@ -17,9 +17,187 @@
 const fs = require('node:fs');
 const { performance } = require('node:perf_hooks');
 const { Chess } = require('chess.js');
-const { UciEngine, EngineFault } = require('./uci_engine');
 
 const PLY_CAP = 160;
+const TAIL_LINES = 40;
+const MOVE_RE = '[a-h][1-8][a-h][1-8][qrbn]?';
+const BESTMOVE_RE = new RegExp(`^bestmove ${MOVE_RE}(?: ponder ${MOVE_RE})?$`);
+
+let uci; // the engine module (js/node.js), an ES module
+
+class EngineFault extends Error {}
+
+// Lines an engine may print once it has been sent "uci".  The empty line is
+// part of the engine's own answer to "uci" (between its id lines and its
+// options) and is accepted only before "uciok".
+function lineIsUci(text, beforeUciok) {
+  if (text === 'uciok' || text === 'readyok') return true;
+  if (/^(id|option|info|bestmove) \S/.test(text)) return true;
+  return beforeUciok && text === '';
+}
+
+// One side's engine, driven through the engine module as a GUI drives it,
+// with every line it prints checked: after the answer to "uci" has begun,
+// each must be UCI; a "bestmove" must answer a "go", and nothing but "info"
+// may come during a search. A bad line, an exit that was not asked for, or a
+// line on standard error is a fault, and a fault ends the wait for an
+// answer at once.
+class Player {
+  constructor(command, name, { verbose = false } = {}) {
+    this.command = command;
+    this.name = name;
+    this.verbose = verbose;
+    this.engine = null;
+    this.faults = [];
+    this.tail = []; // last lines both ways, for fault reports
+    this.phase = 'startup'; // 'startup' -> 'uci' (answer begun) -> 'ready' (uciok seen)
+    this.options = new Set();
+    this.stderr = [];
+    this.quitting = false;
+    this.bestmoveAt = null; // when the last "bestmove" line came
+    this.faulted = new Promise((resolve, reject) => {
+      this.rejectFault = reject;
+    });
+    this.faulted.catch(() => {});
+  }
+
+  async start() {
+    try {
+      this.engine = await uci.startNativeEngine(this.command[0], this.command.slice(1));
+    } catch (err) {
+      this.fault(`cannot run engine: ${err.message}`);
+      throw new EngineFault(this.faults[0]);
+    }
+    this.engine.onSend((text) => {
+      this.remember(`> ${text}`);
+      if (this.verbose) console.log(`  ${this.name} < ${text}`);
+    });
+    this.engine.onLine((text, stream) => this.onLine(text, stream));
+    this.engine.onExit(({ status, signal }) => {
+      if (!this.quitting)
+        this.fault(`engine exited unexpectedly (${signal ? 'signal ' + signal : 'exit status ' + status})`);
+    });
+  }
+
+  remember(s) {
+    this.tail.push(s.length > 300 ? s.slice(0, 300) + '...' : s);
+    if (this.tail.length > TAIL_LINES) this.tail.shift();
+  }
+
+  onLine(text, stream) {
+    if (stream === 'stderr') {
+      this.stderr.push(text);
+      return;
+    }
+    this.remember(`< ${text}`);
+    if (this.verbose) console.log(`  ${this.name} > ${text}`);
+    if (this.phase === 'startup') {
+      // The engine prints its start-up lines before it reads "uci"; its
+      // answer begins with the first id, option or uciok line.
+      if (!/^(id|option) /.test(text) && text !== 'uciok') return;
+      this.phase = 'uci';
+    }
+    if (!lineIsUci(text, this.phase === 'uci')) return this.fault(`output that is not UCI: ${JSON.stringify(text)}`);
+    if (text === 'uciok') this.phase = 'ready';
+    const searching = this.engine.searching !== null;
+    if (text.startsWith('bestmove')) {
+      if (!searching) return this.fault(`unsolicited ${JSON.stringify(text)}`);
+      if (!BESTMOVE_RE.test(text)) return this.fault(`no move in ${JSON.stringify(text)}`);
+      this.bestmoveAt = performance.now();
+    } else if (searching && !text.startsWith('info ')) {
+      this.fault(`unexpected ${JSON.stringify(text)} during a search`);
+    }
+    return undefined;
+  }
+
+  fault(msg) {
+    this.faults.push(`${this.name}: ${msg}`);
+    this.rejectFault(new EngineFault(this.faults[0]));
+  }
+
+  // The promise of an engine module call, failing with the first fault
+  // instead, and with the module's errors as faults.
+  async guard(promise) {
+    try {
+      return await Promise.race([promise, this.faulted]);
+    } catch (err) {
+      if (err instanceof EngineFault) throw err;
+      throw new EngineFault(`${this.name}: ${err.message}`);
+    }
+  }
+
+  position(moves) {
+    this.engine.position({ moves });
+  }
+
+  // A line; returns the time it was sent.
+  send(line) {
+    const t = performance.now();
+    if (!this.engine.exited) this.engine.send(line);
+    return t;
+  }
+
+  async handshake(timeout) {
+    const { options } = await this.guard(this.engine.uci({ timeout }));
+    for (const option of options) this.options.add(option.name);
+  }
+
+  isready(timeout) {
+    return this.guard(this.engine.isready({ timeout }));
+  }
+
+  setoption(name, value) {
+    if (!this.options.has(name)) {
+      throw new EngineFault(`${this.name}: option "${name}" was not announced after "uci"`);
+    }
+    this.send(`setoption name ${name} value ${value}`);
+  }
+
+  // Starts a search; returns the time "go" was sent.
+  go(limits) {
+    const t = performance.now();
+    this.search = this.engine.go(limits);
+    this.search.catch(() => {});
+    return t;
+  }
+
+  // The answer of the running search: {move, ponder, t, infoLines}.
+  async bestmove(timeout) {
+    let timer;
+    const late = new Promise((resolve, reject) => {
+      timer = setTimeout(
+        () => reject(new EngineFault(`${this.name}: no "bestmove" within ${Math.round(timeout)} ms`)),
+        timeout,
+      );
+    });
+    try {
+      const answer = await this.guard(Promise.race([this.search, late]));
+      return { move: answer.bestmove, ponder: answer.ponder, t: this.bestmoveAt, infoLines: answer.infos.length };
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
+  checkFaults() {
+    if (this.faults.length) throw new EngineFault(this.faults[0]);
+  }
+
+  // "quit", then the process must end by itself with status 0 and must
+  // have written nothing on standard error.
+  async quit(timeout) {
+    if (!this.engine) return;
+    if (!this.engine.exited) {
+      this.quitting = true;
+      try {
+        const status = await this.engine.quit({ timeout });
+        if (status !== 0) this.fault(`engine ended with exit status ${status} after "quit"`);
+      } catch (err) {
+        this.fault(err.message);
+      }
+    }
+    if (this.stderr.length) this.fault(`engine wrote on standard error:\n${this.stderr.slice(0, 30).join('\n')}`);
+  }
+}
 
 const OPENINGS = {
   start: [],
@@ -172,10 +350,6 @@ function gameOver(chess) {
   return null;
 }
 
-function positionCommand(moves) {
-  return moves.length ? `position startpos moves ${moves.join(' ')}` : 'position startpos';
-}
-
 class Game {
   constructor(def, args) {
     this.def = def;
@@ -188,8 +362,8 @@ class Game {
     this.done = { w: 0, b: 0 }; // moves each side has made
     this.pondering = { w: null, b: null }; // {predicted} while a side ponders
     this.engines = {
-      w: new UciEngine(args.engine, 'white', { verbose: args.verbose }),
-      b: new UciEngine(args.engine, 'black', { verbose: args.verbose }),
+      w: new Player(args.engine, 'white', { verbose: args.verbose }),
+      b: new Player(args.engine, 'black', { verbose: args.verbose }),
     };
     this.stats = {
       result: null,
@@ -230,7 +404,7 @@ class Game {
     const list = [['Move Overhead', 0], ...this.def.options];
     await Promise.all(
       Object.values(this.engines).map(async (e) => {
-        e.start();
+        await e.start();
         await e.handshake(t);
         for (const [name, value] of list) e.setoption(name, value);
         await e.isready(t);
@@ -240,17 +414,14 @@ class Game {
     );
   }
 
-  goClocks() {
-    const { inc } = this.def.clock;
-    return (
-      `wtime ${Math.max(0, Math.floor(this.clock.w))} btime ${Math.max(0, Math.floor(this.clock.b))}` +
-      (inc ? ` winc ${inc} binc ${inc}` : '')
-    );
-  }
-
-  movesToGo(side) {
-    const n = this.def.clock.moves;
-    return n ? ` movestogo ${n - (this.done[side] % n)}` : '';
+  // The clocks of "go": both times, the increments when there are, and the
+  // moves to the next control for a repeating control.
+  goClocks(side) {
+    const { inc, moves } = this.def.clock;
+    const limits = { wtime: Math.max(0, Math.floor(this.clock.w)), btime: Math.max(0, Math.floor(this.clock.b)) };
+    if (inc) Object.assign(limits, { winc: inc, binc: inc });
+    if (moves) limits.movestogo = moves - (this.done[side] % moves);
+    return limits;
   }
 
   graceMs() {
@@ -284,9 +455,9 @@ class Game {
           this.stats.pondermisses++;
           t0 = await this.stopPonderSearch(side, p);
         }
-        e.expectIdle();
-        e.send(positionCommand(this.moves));
-        const tGo = e.send(`go ${this.goClocks()}${this.movesToGo(side)}`);
+        e.checkFaults();
+        e.position(this.moves);
+        const tGo = e.go(this.goClocks(side));
         if (!p) t0 = tGo;
         bm = await e.bestmove(Math.max(0, this.clock[side] - (performance.now() - startedAt)) + this.graceMs());
       }
@@ -327,9 +498,9 @@ class Game {
         !gameOver(this.chess) &&
         this.moves.length < cap
       ) {
-        e.expectIdle();
-        e.send(positionCommand([...this.moves, bm.ponder]));
-        e.send(`go ponder ${this.goClocks()}${this.movesToGo(side)}`);
+        e.checkFaults();
+        e.position([...this.moves, bm.ponder]);
+        e.go({ ponder: true, ...this.goClocks(side) });
         this.pondering[side] = { predicted: bm.ponder, moves: [...this.moves, bm.ponder] };
       }
     }
@@ -393,6 +564,7 @@ function figures(w) {
 }
 
 async function main() {
+  uci = await import('../../js/node.js');
   let args;
   try {
     args = parseArgs(process.argv.slice(2));

@@ -12,6 +12,7 @@
 #include "moves/makemove.h"
 #include "moves/movegen.h"
 #include "moves/movetext.h"
+#include "test_positions.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ Board ring_end() {
 const std::vector<Position>& positions() {
     static const std::vector<Position> all = {
         {"start", parsing_from_fen(START_FEN)},
-        {"kiwipete", parsing_from_fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1")},
-        {"en passant", parsing_from_fen("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3")},
+        {"kiwipete", parsing_from_fen(KIWI_FEN)},
+        {"en passant", parsing_from_fen(EN_PASSANT_FEN)},
         {"promotions", parsing_from_fen("r3k3/1P4P1/8/8/8/8/1p4p1/R3K2R b KQq - 0 1")},
         {"after moves", after_moves(START_FEN, {"e2e4", "d7d5", "e4e5", "f7f5"})},
         {"ring end", ring_end()},

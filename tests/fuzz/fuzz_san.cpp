@@ -12,7 +12,7 @@
 #include "common.h"
 #include "moves/makemove.h"
 #include "moves/movetext.h"
-#include "suite_positions.h"
+#include "test_positions.h"
 #include "uci/san.h"
 
 namespace {

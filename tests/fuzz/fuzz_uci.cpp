@@ -44,6 +44,7 @@
 #include "eval/evaluate.h"
 #include "opening/book.h"
 #include "search/async.h"
+#include "search/search_clock.h"
 #include "search/timers.h"
 #include "search/transposition.h"
 #include "time_management/time_manager.h"
@@ -266,7 +267,7 @@ void end_session(const Session& session) {
     search_stop_and_wait();
     timers_cancel_all();
     currmove = MoveFuture();
-    time_management_clear_clock();
+    search_clock_clear();
     time_management_set_ponder(false);
     time_management_set_overhead(0);
     eval_set_contempt_factor(0);

@@ -28,7 +28,7 @@ def fingerprint(lines):
         m = TESTING.match(line)
         if m:
             position = m.group(1)
-        elif (m := REPORT.match(line + " ")):
+        elif m := REPORT.match(line + " "):
             out.append((position, f"depth {m.group(1)}", m.group(2)))
         elif line.startswith("bestmove"):
             out.append((position, "bestmove", line))
@@ -71,8 +71,11 @@ def check_list(want):
     check_eq("the list ends with its verdict", want[-1][1] if want else None, "verdict")
     for position in dict.fromkeys(p for p, _, _ in want if p):
         kinds = [k for p, k, _ in want if p == position]
-        check(f"the list's {position}", len(kinds) > 1 and kinds.count("bestmove") == 1 and kinds[-1] == "bestmove",
-              repr(kinds))
+        check(
+            f"the list's {position}",
+            len(kinds) > 1 and kinds.count("bestmove") == 1 and kinds[-1] == "bestmove",
+            repr(kinds),
+        )
 
 
 def compare(got, want):
@@ -93,8 +96,11 @@ def compare(got, want):
     for position, kind, value in got:
         if (position, kind) not in want_keys:
             check(f"{position} {kind}", False, f"not in the list (got {value!r})")
-    check("order", [(p, k) for p, k, _ in got] == [(p, k) for p, k, _ in want],
-          "reports arrive in another order than listed")
+    check(
+        "order",
+        [(p, k) for p, k, _ in got] == [(p, k) for p, k, _ in want],
+        "reports arrive in another order than listed",
+    )
 
 
 want = read_list()

@@ -59,8 +59,7 @@ def check_report(name, body, ms, rounds, files):
         at += 1
         total_correct += round_correct
         total_lines += round_lines
-    check_eq(name + ": total", lines[at],
-             f"TOTAL EPD TEST {total_correct // rounds} / {total_lines // rounds} ")
+    check_eq(name + ": total", lines[at], f"TOTAL EPD TEST {total_correct // rounds} / {total_lines // rounds} ")
     check(name + ": time line", re.fullmatch(r"time \d+\.\d{3}s", lines[at + 1]), repr(lines[at + 1]))
     return all_digits
 
@@ -100,14 +99,16 @@ def test_missing_or_unreadable_file():
     with tempfile.TemporaryDirectory() as directory:
         for kind, name in (("missing", missing), ("directory", directory)):
             body, code = epd(50, 1, name)
-            check_eq(f"{kind} file", (body, code),
-                     (f"ms = 50\nrounds = 1\nstarting round 1 ...\nfile {name} : \nfile {name} not found\n", 1))
+            check_eq(
+                f"{kind} file",
+                (body, code),
+                (f"ms = 50\nrounds = 1\nstarting round 1 ...\nfile {name} : \nfile {name} not found\n", 1),
+            )
             # As a second file it ends the run after the first file's report.
             body, code = epd(50, 1, TIMING, name)
             head = "ms = 50\nrounds = 1\nstarting round 1 ...\n"
             tail = f"file {name} : \nfile {name} not found\n"
-            m = re.fullmatch(re.escape(head + f"file {TIMING} : ") + r"1[01][01] = [0-3] / 3\n" + re.escape(tail),
-                             body)
+            m = re.fullmatch(re.escape(head + f"file {TIMING} : ") + r"1[01][01] = [0-3] / 3\n" + re.escape(tail), body)
             check(f"{kind} second file", m and code == 1, f"status {code}:\n{body}")
 
 
@@ -119,7 +120,7 @@ FATAL_CASES = [
     ("rnbqkbnr/8 w - - bm e4;", "FEN board was not comprised of 8 ranks: 'rnbqkbnr'\n"),
     ("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - bm e4;", "FEN unknown symbol: x\n"),
     (START + " bm Nbd2xx+!;", "san parse error: move string was too long (1)\n"),
-    (START + " bm e2e4e5; id \"five coordinates\";", "san parse error (2) \n"),
+    (START + ' bm e2e4e5; id "five coordinates";', "san parse error (2) \n"),
     (START + " bm e5;", "san parse error (4)\n"),
     (START + " bm Nd4;", "san parse error (5)\n"),
     (START + " bm N3f;", "illegal uci square: 3f\n"),
@@ -151,7 +152,7 @@ def test_each_position_gets_its_time():
     wall = time.monotonic() - began
     check_eq("timing: exit status", code, 0)
     check("timing: start-up lines", out.startswith(head), out[:200])
-    check_report("timing", out[len(head):], 1000, 1, [(TIMING, TIMING_DIGITS)])
+    check_report("timing", out[len(head) :], 1000, 1, [(TIMING, TIMING_DIGITS)])
     check("timing: wall time", wall >= 2.0, f"{wall:.3f}s")
     m = re.search(r"^time (\d+\.\d{3})s$", out, re.M)
     check("timing: reported time", m and float(m.group(1)) >= 2.0, out[-40:])

@@ -4,9 +4,7 @@ fatal input message with its exit status."""
 import re
 
 from engine import check, check_eq, finish, info_depths, run
-
-START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
-KIWI = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"
+from positions import EN_PASSANT_FEN, KIWI_FEN, START_FEN
 
 UCI_TEXT = (
     "id name talvik v4.0\n"
@@ -74,12 +72,20 @@ E2E4_DIAGRAM = (
     "fen: rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0\n"
 )
 
-START_MOVES = ("a2a4 b2b4 c2c4 d2d4 e2e4 f2f4 g2g4 h2h4 a2a3 b2b3 c2c3 d2d3 "
-               "e2e3 f2f3 g2g3 h2h3 b1a3 b1c3 g1f3 g1h3").split()
+START_MOVES = (
+    "a2a4 b2b4 c2c4 d2d4 e2e4 f2f4 g2g4 h2h4 a2a3 b2b3 c2c3 d2d3 " "e2e3 f2f3 g2g3 h2h3 b1a3 b1c3 g1f3 g1h3"
+).split()
 
 TIMING = re.compile(r"^total = \d+( \(time = \d+\.\d{3}s mps = \d+\))?$")
 
 HEAD, _ = run([], args=("-v",))
+USAGE = (
+    "usage: talvik                          reads UCI commands on standard input\n"
+    "       talvik -v                       prints the lines above and exits\n"
+    "       talvik --epd ms rounds file...  scores the engine on EPD files, ms per position\n"
+    "       talvik -h | --help              prints this text and exits\n"
+    "The commands, options and answers are described in the manual page talvik(6).\n"
+)
 
 
 def body(lines=None, raw=None, args=()):
@@ -88,7 +94,7 @@ def body(lines=None, raw=None, args=()):
     if not out.startswith(HEAD):
         check("start-up lines", False, repr(out[:300]))
         return out, code
-    return out[len(HEAD):], code
+    return out[len(HEAD) :], code
 
 
 def untimed(text):
@@ -120,8 +126,13 @@ def test_startup():
         out, code = run(["uci", "d"], args=args)
         check_eq("-v output " + repr(args), out, HEAD)
         check_eq("-v status " + repr(args), code, 0)
-    # Other arguments change nothing; "-v" counts only as the first.
-    for args in (("--foo",), ("x", "-v")):
+    # "--help" and "-h" print the usage after the start-up lines and end; they read no input.
+    for args in (("--help",), ("-h",), ("-h", "--epd")):
+        out, code = run(["uci", "d"], args=args)
+        check_eq("usage " + repr(args), out, HEAD + USAGE)
+        check_eq("usage status " + repr(args), code, 0)
+    # Other arguments change nothing; "-v" and "--help" count only as the first.
+    for args in (("--foo",), ("x", "-v"), ("x", "--help"), ("-help",), ("--HELP",), ("-H",)):
         check_eq("ignored arguments " + repr(args), body(["isready"], args=args), ("readyok\n", 0))
     # The start position is set before any input.
     check_eq("d at start", body(["d"]), (START_DIAGRAM, 0))
@@ -150,9 +161,11 @@ def test_tokens():
     # White space after the last word's space is padding, not an argument:
     # each padded line does what its plain form does.
     for pad in (b" \r\n", b" \t\r\n", b" \t\n", b" \x0b\x0c\n"):
-        for line, then in ((b"position startpos moves e2e4", b"d\n"),
-                           (b"setoption name Hash value 2", b"tt status\n"),
-                           (b"setoption name Move Overhead value 50001", b"isready\n")):
+        for line, then in (
+            (b"position startpos moves e2e4", b"d\n"),
+            (b"setoption name Hash value 2", b"tt status\n"),
+            (b"setoption name Move Overhead value 50001", b"isready\n"),
+        ):
             check_eq("padded " + repr(line + pad), body(raw=line + pad + then), body(raw=line + b"\n" + then))
         # Searches keep their kind: a depth search its depth, a fixed-time
         # search its time (not a clock search without a clock, depth 3).
@@ -171,12 +184,10 @@ def test_uci_and_isready():
 
 
 def test_diagrams():
-    check_eq("d with en passant",
-             body(["position startpos moves e2e4 d7d5 e4e5 f7f5", "d"]), (EN_PASSANT_DIAGRAM, 0))
+    check_eq("d with en passant", body(["position startpos moves e2e4 d7d5 e4e5 f7f5", "d"]), (EN_PASSANT_DIAGRAM, 0))
     check_eq("do e2e4 then d", body(["do e2e4", "d"]), (E2E4_DIAGRAM, 0))
     # The same position reached by FEN prints the same hash.
-    check_eq("d after fen", body(["position fen rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
-                                  "d"]), (EN_PASSANT_DIAGRAM, 0))
+    check_eq("d after fen", body(["position fen " + EN_PASSANT_FEN, "d"]), (EN_PASSANT_DIAGRAM, 0))
 
 
 def test_perft():
@@ -189,7 +200,7 @@ def test_perft():
     check("perft 2 first line", out.startswith("a2a4 = 20\n"), out[:40])
     out, code = body(["perft 0"])
     check_eq("perft 0", (untimed(out), code), ("total = 1\n", 0))
-    out, code = body(["position fen " + KIWI, "perft 3"])
+    out, code = body(["position fen " + KIWI_FEN, "perft 3"])
     check_eq("perft 3 kiwi total", untimed(out).split("\n")[-2], "total = 97862")
     # No legal move: no move lines, total 0, at any depth.
     for fen in ("4r2k/8/8/8/8/8/4q3/4K3 w - -", "k7/8/1Q6/8/8/8/8/7K b - -"):
@@ -197,8 +208,9 @@ def test_perft():
             out, code = body(["position fen " + fen, f"perft {depth}"])
             check_eq(f"perft {depth} of {fen}", (untimed(out), code), ("total = 0\n", 0))
     # Above the limit: a message, nothing counted, the engine goes on.
-    check_eq("perft 65", body(["perft 65", "isready"]),
-             ("info string perft depth 65 is above the limit 64\nreadyok\n", 0))
+    check_eq(
+        "perft 65", body(["perft 65", "isready"]), ("info string perft depth 65 is above the limit 64\nreadyok\n", 0)
+    )
 
 
 def test_position():
@@ -208,7 +220,7 @@ def test_position():
     lone = "4k3/8/8/8/8/8/8/4K3"
     cases = [
         (["position fen " + START_FEN + " moves e2e4 e7e5"], after_e4_e5),
-        (["position fen " + KIWI], "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0"),
+        (["position fen " + KIWI_FEN], "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0"),
         (["position fen " + lone + " b - -"], lone + " b - - 0"),
         (["position fen " + lone + " b - - moves e8d8"], "3k4/8/8/8/8/8/8/4K3 w - - 1"),
         (["position fen " + lone + " w - - 5 9 moves"], lone + " w - - 5"),
@@ -225,15 +237,20 @@ def test_position():
         (["position startpos moves e2e4", "position"], after_e4),
         (["position startpos moves e2e4", "position fe " + lone + " w - -"], after_e4),
         # "do" plays on the current position, one move after the other.
-        (["position startpos moves e2e4", "do e7e5 g1f3"], "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1"),
+        (
+            ["position startpos moves e2e4", "do e7e5 g1f3"],
+            "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1",
+        ),
         # "pf" takes bare FEN fields, without a "moves" part.
         (["pf " + lone + " w - -"], lone + " w - - 0"),
         (["pf " + lone + " b - - 7 1 moves e8d8"], lone + " b - - 7"),
         # More moves than the history ring holds, on a line far beyond 8191
         # characters and 512 tokens: 1700 knight moves are back at the start,
         # with the clock at 1700 modulo 256.
-        (["position startpos moves " + " ".join(["g1f3", "g8f6", "f3g1", "f6g8"] * 425)],
-         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 164"),
+        (
+            ["position startpos moves " + " ".join(["g1f3", "g8f6", "f3g1", "f6g8"] * 425)],
+            "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 164",
+        ),
     ]
     for lines, want in cases:
         check_eq("position " + repr(lines)[:120], fen_after(lines), want)
@@ -250,8 +267,10 @@ FATAL = [
     (["position fen"], "FEN was not comprised of at least 4 parts\n"),
     (["pf " + LONE + " w -"], "FEN was not comprised of at least 4 parts\n"),
     (["pf"], "FEN was not comprised of at least 4 parts\n"),
-    (["position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1"],
-     "FEN board was not comprised of 8 ranks: 'rnbqkbnr'\n"),
+    (
+        ["position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1"],
+        "FEN board was not comprised of 8 ranks: 'rnbqkbnr'\n",
+    ),
     (["position fen /8/8/8/8/8/8/8 w - -"], "FEN board was not comprised of 8 ranks: ''\n"),
     (["position fen 4k3/8/8/8/8/8/8/4K3p w - -"], "FEN rank could not be parsed\n"),
     (["position fen 4k3/8/8/8/8/8/8/4K2R1 w - -"], "FEN rank could not be parsed\n"),

@@ -4,13 +4,32 @@ book, pondering. Runs under ThreadSanitizer too."""
 import re
 
 from engine import SANITIZED, Session, bestmoves, check, check_eq, finish, info_depths, legal_moves, run_body
+from positions import MATE_IN_ONE_FEN
 
-START_MOVES = {"a2a3", "a2a4", "b2b3", "b2b4", "c2c3", "c2c4", "d2d3", "d2d4", "e2e3", "e2e4",
-               "f2f3", "f2f4", "g2g3", "g2g4", "h2h3", "h2h4", "b1a3", "b1c3", "g1f3", "g1h3"}
+START_MOVES = {
+    "a2a3",
+    "a2a4",
+    "b2b3",
+    "b2b4",
+    "c2c3",
+    "c2c4",
+    "d2d3",
+    "d2d4",
+    "e2e3",
+    "e2e4",
+    "f2f3",
+    "f2f4",
+    "g2g3",
+    "g2g4",
+    "h2h3",
+    "h2h4",
+    "b1a3",
+    "b1c3",
+    "g1f3",
+    "g1h3",
+}
 # White's only legal move is Kxb2.
 ONE_MOVE_FEN = "k7/8/8/8/8/8/1r6/K7 w - - 0 1"
-# Ra8 mates: the first iteration ends the search with a mate score.
-MATE_IN_ONE_FEN = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"
 # The book's first moves and Black's replies to them.
 BOOK_REPLIES = {
     "d2d4": {"d7d5", "g8f6"},
@@ -65,7 +84,16 @@ def clock_searches():
 def answers_without_clock():
     # No usable clock (or a shape "go" does not take itself): depth 3.
     # "do" waits for the search's move, so the end of input cannot cut it.
-    for go in ("go wtime 15", "go depth abc", "go movetime 200 x y", "go btime 100000"):
+    # The engine has no node or mate limit and takes no two limits at once.
+    for go in (
+        "go wtime 15",
+        "go depth abc",
+        "go movetime 200 x y",
+        "go btime 100000",
+        "go nodes 1000000000",
+        "go mate 3",
+        "go depth 8 movetime 100000",
+    ):
         out, code = run_body(["position startpos", go, "do"])
         check_eq(f"{go}: depth-3 search", info_depths(out.splitlines()), [1, 2, 3])
         check_eq(f"{go}: bestmoves", len(bestmoves(out.splitlines())), 1)
@@ -159,6 +187,16 @@ def pondering():
         check_eq(f"{name}, ponderhit: bestmoves", len(bestmoves(g.lines)), 2)
         g.finish_game(f"{name}, ponderhit")
 
+        # A ponder search without a clock has no budget: "ponderhit" answers
+        # at once, long before the time that "movetime" names.
+        g = Game(*setup, "position startpos", "go ponder movetime 100000000")
+        g.expect(f"{name}, no clock: searching", lambda l: l.startswith("info depth 1 "))
+        g.send("ponderhit")
+        line = g.expect(f"{name}, no clock: bestmove at ponderhit", lambda l: l.startswith("bestmove"))
+        if line:
+            check(f"{name}, no clock: legal", line.split()[1] in START_MOVES, line)
+        g.finish_game(f"{name}, no clock")
+
         # A ponder search that has finished its iterations (a mate in one)
         # holds its answer until "ponderhit" releases it.
         g = Game(*setup, f"position fen {MATE_IN_ONE_FEN}", "go ponder wtime 5000 btime 5000")
@@ -184,8 +222,11 @@ def pondering():
     # search already answered by "stop") it prints nothing and starts nothing.
     g = Game(ponder_on, "position startpos")
     g.sync("ponder on")
-    for name, before in (("idle", []), ("after go depth 3", ["go depth 3"]),
-                         ("after go ponder and stop", ["go ponder wtime 5000 btime 5000", "stop"])):
+    for name, before in (
+        ("idle", []),
+        ("after go depth 3", ["go depth 3"]),
+        ("after go ponder and stop", ["go ponder wtime 5000 btime 5000", "stop"]),
+    ):
         for line in before:
             g.send(line)
         if before:
@@ -194,14 +235,15 @@ def pondering():
         g.send("ponderhit")
         g.send("ponderhit")
         g.sync(f"ponderhit {name}")
-        check_eq(f"ponderhit {name}: nothing printed", g.lines[begin:g.mark - 1], [])
+        check_eq(f"ponderhit {name}: nothing printed", g.lines[begin : g.mark - 1], [])
     check_eq("ponderhit with nothing pondered: one bestmove per go", len(bestmoves(g.lines)), 2)
     g.finish_game("ponderhit with nothing pondered")
 
 
 def book():
-    out, code = run_body(["setoption name OwnBook value true", "position startpos",
-                          "go wtime 100000 btime 100000", "isready"])
+    out, code = run_body(
+        ["setoption name OwnBook value true", "position startpos", "go wtime 100000 btime 100000", "isready"]
+    )
     lines = out.splitlines()
     check_eq("book: no search output", [l for l in lines if l.startswith("info")], [])
     m = re.fullmatch(r"bestmove (\S+) ponder (\S+)", lines[0]) if lines else None
@@ -211,8 +253,9 @@ def book():
         check("book: a book reply", m.group(2) in BOOK_REPLIES.get(m.group(1), set()), out)
 
     # The book line ending in a single candidate, with no reply known.
-    out, _ = run_body(["setoption name OwnBook value true",
-                       "position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5", "go", "isready"])
+    out, _ = run_body(
+        ["setoption name OwnBook value true", "position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5", "go", "isready"]
+    )
     check_eq("book: single candidate, no reply", out, "bestmove a7a6\nreadyok\n")
 
     # The position after a book answer is intact: the same report as on a

@@ -45,15 +45,27 @@ import re
 import subprocess
 import time
 
-from engine import SANITIZED, Session, bestmoves, check, check_eq, finish, info_depths, legal_moves, run, run_body, startup_lines
+from engine import (
+    SANITIZED,
+    Session,
+    bestmoves,
+    check,
+    check_eq,
+    finish,
+    info_depths,
+    legal_moves,
+    run,
+    run_body,
+    startup_lines,
+)
 
 # Sanitizer builds run several times slower: stretch every deadline, keep
 # every check.
 SCALE = 10 if SANITIZED else 1
-WAIT = 30 * SCALE            # for lines that must come: only a hang guard
-READY_S = 0.050 * SCALE      # "isready" during a search
-EXIT_S = 1.0 * SCALE         # "quit" or end of input to process exit
-QUICK_S = 2.0 * SCALE        # a "go" that needs no clock time
+WAIT = 30 * SCALE  # for lines that must come: only a hang guard
+READY_S = 0.050 * SCALE  # "isready" during a search
+EXIT_S = 1.0 * SCALE  # "quit" or end of input to process exit
+QUICK_S = 2.0 * SCALE  # a "go" that needs no clock time
 
 START = "position startpos"
 KR = "position fen 8/8/8/4k3/8/8/8/R3K3 w - - 0 1"
@@ -64,6 +76,7 @@ MATED = "position fen k7/1Q6/1K6/8/8/8/8/8 b - - 0 1"
 SHUFFLE = ["g1f3", "g8f6", "f3g1", "f6g8"]
 REFUSE_TT = "info string tt: search still running, send stop first"
 REFUSE_DO = "info string do: search still running, send stop first"
+
 
 def check_bestmove(name, line, position):
     m = re.fullmatch(r"bestmove (\S+)( ponder \S+)?", line or "")
@@ -77,7 +90,7 @@ def raw_body(data):
     out, code = run([], raw=data)
     head = startup_lines()
     check("raw input: start-up lines first", out.startswith(head), out[:200])
-    return out[len(head):], code
+    return out[len(head) :], code
 
 
 def shuffle(count, tail=()):
@@ -98,7 +111,7 @@ class Engine(Session):
         sent = time.monotonic()
         self.send(go)
         line = self.expect(f"{name}: bestmove", lambda l: l.startswith("bestmove"), timeout)
-        return self.lines[first:self.mark], time.monotonic() - sent, line
+        return self.lines[first : self.mark], time.monotonic() - sent, line
 
     def ready_latency(self, name):
         sent = time.monotonic()
@@ -150,7 +163,7 @@ def idle_stop_and_ponderhit():
         g.expect(f"race {round_}: go depth 1 answers", lambda l: l.startswith("bestmove"))
         first = g.mark
         line = g.expect(f"race {round_}: go depth 3 answers", lambda l: l.startswith("bestmove"))
-        check_eq(f"race {round_}: depths of the search after the stop", info_depths(g.lines[first:g.mark]), [1, 2, 3])
+        check_eq(f"race {round_}: depths of the search after the stop", info_depths(g.lines[first : g.mark]), [1, 2, 3])
         check_bestmove(f"race {round_}", line, START)
     lines = g.sync("race")
     check_eq("race: one bestmove per go", len(bestmoves(lines)), 16)
@@ -160,8 +173,15 @@ def idle_stop_and_ponderhit():
 def go_burst():
     # Every kind of "go" sent at once while searches run: each stops the one
     # before it, so each gets exactly one answer.
-    gos = ["go depth 30", "go wtime 100000 btime 100000", "go movetime 100000", "go infinite",
-           "go", "go wtime 50000 btime 50000 winc 100 binc 100", "go depth 2"]
+    gos = [
+        "go depth 30",
+        "go wtime 100000 btime 100000",
+        "go movetime 100000",
+        "go infinite",
+        "go",
+        "go wtime 50000 btime 50000 winc 100 binc 100",
+        "go depth 2",
+    ]
     g = Engine(START)
     for go in gos:
         g.send(go)
@@ -182,26 +202,52 @@ def during_a_search():
 
     for i in range(5):
         took = g.ready_latency(f"isready {i}")
-        check(f"isready {i} during a search: answered within {READY_S * 1000:.0f} ms",
-              took <= READY_S, f"took {took * 1000:.1f} ms")
+        check(
+            f"isready {i} during a search: answered within {READY_S * 1000:.0f} ms",
+            took <= READY_S,
+            f"took {took * 1000:.1f} ms",
+        )
 
     # Commands that read only the position or counters answer; the table
     # words refuse; "do" refuses to wait for an unbounded search.
-    for line in ("d", "moves", "eval", "eval e2e4", "perft 2", "info", "tt", "ponderhit",
-                 "tt status", "tt clear", "tt clean", "tt print 3", "tt row", "do"):
+    for line in (
+        "d",
+        "moves",
+        "eval",
+        "eval e2e4",
+        "perft 2",
+        "info",
+        "tt",
+        "ponderhit",
+        "tt status",
+        "tt clear",
+        "tt clean",
+        "tt print 3",
+        "tt row",
+        "do",
+    ):
         g.send(line)
     lines = g.sync("readers")
-    check("d during a search", any(l.startswith("fen: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w") for l in lines),
-          "\n".join(lines))
-    check("moves during a search", sum(1 for l in lines if re.match(r"[a-h][1-8][a-h][1-8] [pn] \[value", l)) == 20,
-          "\n".join(lines))
+    check(
+        "d during a search",
+        any(l.startswith("fen: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w") for l in lines),
+        "\n".join(lines),
+    )
+    check(
+        "moves during a search",
+        sum(1 for l in lines if re.match(r"[a-h][1-8][a-h][1-8] [pn] \[value", l)) == 20,
+        "\n".join(lines),
+    )
     check("perft during a search", any(re.match(r"total = 400\b", l) for l in lines), "\n".join(lines))
     check("info during a search", any(re.fullmatch(r"info nodes \d+", l) for l in lines), "\n".join(lines))
     check("tt alone during a search", any(l.startswith("ttkey = ") for l in lines), "\n".join(lines))
     check_eq("tt words during a search: refused", [l for l in lines if l == REFUSE_TT], [REFUSE_TT] * 5)
     check_eq("do during go infinite: refused", [l for l in lines if l == REFUSE_DO], [REFUSE_DO])
-    check("tt words during a search: no table printed",
-          not any(l.startswith("entries = ") for l in lines), "\n".join(lines))
+    check(
+        "tt words during a search: no table printed",
+        not any(l.startswith("entries = ") for l in lines),
+        "\n".join(lines),
+    )
     check_eq("readers: the search still runs", bestmoves(lines), [])
 
     # A new position does not reach the search, which has its own copy.
@@ -222,14 +268,20 @@ def during_a_search():
     first = len(g.lines)
     g.search("go during infinite", "go depth 3")
     g.expect("go during infinite: second bestmove", lambda l: l.startswith("bestmove"))
-    tail = g.lines[first:g.mark]
+    tail = g.lines[first : g.mark]
     answers = [i for i, l in enumerate(tail) if l.startswith("bestmove")]
     check_eq("go during infinite: two answers", len(answers), 2)
     if len(answers) == 2:
-        check_eq("go during infinite: the second search's depths come after the first answer",
-                 info_depths(tail[answers[0] + 1:answers[1]]), [1, 2, 3])
-        check_eq("go during infinite: nothing of the second before the first answer",
-                 [l for l in tail[:answers[0]] if l.startswith("info depth 1 ")], [])
+        check_eq(
+            "go during infinite: the second search's depths come after the first answer",
+            info_depths(tail[answers[0] + 1 : answers[1]]),
+            [1, 2, 3],
+        )
+        check_eq(
+            "go during infinite: nothing of the second before the first answer",
+            [l for l in tail[: answers[0]] if l.startswith("info depth 1 ")],
+            [],
+        )
         for i in answers:
             check_bestmove("go during infinite", tail[i], START)
     g.sync("go during infinite")
@@ -247,8 +299,7 @@ def during_a_search():
     g.send("tt status")
     lines = g.sync("hash 1")
     check("Hash 1 took effect", any(re.match(r"entries = \d+/65536 ", l) for l in lines), "\n".join(lines))
-    check_eq("during a search: one bestmove per go in all",
-             len(bestmoves(g.lines)), 1 + 2 + 2 * 2)
+    check_eq("during a search: one bestmove per go in all", len(bestmoves(g.lines)), 1 + 2 + 2 * 2)
     g.end("during a search")
 
     # Ponder on, but "go infinite" is no ponder search: "ponderhit" leaves
@@ -303,8 +354,7 @@ def holding_searches():
     check_bestmove("KK", line, KK)
 
     # A held search is stopped by the next go, ucinewgame or Hash, and answers once.
-    for line, name in (("go depth 2", "go"), ("ucinewgame", "ucinewgame"),
-                       ("setoption name Hash value 2", "Hash")):
+    for line, name in (("go depth 2", "go"), ("ucinewgame", "ucinewgame"), ("setoption name Hash value 2", "Hash")):
         g.send("go infinite")
         g.expect(f"KK {name}: depth 128", lambda l: l.startswith("info depth 128 "))
         g.send(line)
@@ -315,14 +365,14 @@ def holding_searches():
             check_bestmove("KK go depth 2", answer, KK)
 
     # A mated root: every iteration ends at once with no move; "bestmove
-    # none" only after "stop".
+    # (none)" only after "stop".
     g.sync("KK")
     g.send(MATED)
     g.send("go infinite")
     g.expect("mated: depth 128", lambda l: l.startswith("info depth 128 "))
     check_eq("mated: no bestmove before stop", bestmoves(g.sync("mated")), [])
     g.send("stop")
-    g.expect("mated: bestmove none after stop", lambda l: l == "bestmove none")
+    g.expect("mated: bestmove (none) after stop", lambda l: l == "bestmove (none)")
     g.sync("holding")
     check_eq("holding: one bestmove per go in all", len(bestmoves(g.lines)), 1 + 1 + 4 + 1)
     g.end("holding")
@@ -457,8 +507,7 @@ def garbage():
     # The same bytes between searches: the engine carries on.
     out, code = run([], raw=b"go depth 2\n" + blob + b"\ngo depth 3\ndo\nisready\n")
     lines = out.splitlines()
-    check("random bytes between searches: answers", len(bestmoves(lines)) == 2 and lines[-1] == "readyok",
-          out[-400:])
+    check("random bytes between searches: answers", len(bestmoves(lines)) == 2 and lines[-1] == "readyok", out[-400:])
     check_eq("random bytes between searches: exit status", code, 0)
 
 
@@ -487,8 +536,8 @@ def setoption_words():
         lines += [line, "isready"]
     out, code = run_body(lines + ["go depth 2", "do", "isready"])
     want = "".join(printed + "readyok\n" for _, printed in cases)
-    check_eq("setoption words: output", out[:len(want)], want)
-    rest = out[len(want):].splitlines()
+    check_eq("setoption words: output", out[: len(want)], want)
+    rest = out[len(want) :].splitlines()
     check_eq("setoption words: the engine carries on", info_depths(rest), [1, 2])
     check_eq("setoption words: exit status", code, 0)
 
@@ -535,7 +584,7 @@ def odd_go_arguments():
 def pending_move_misuse():
     # A search that found no move leaves 0 pending: "do" refuses it.
     out, code = run_body([START, "go depth 0", "do", "isready"])
-    check_eq("do after go depth 0: output", out, "bestmove none\ninvalid move\n")
+    check_eq("do after go depth 0: output", out, "bestmove (none)\ninvalid move\n")
     check_eq("do after go depth 0: exit status", code, 1)
 
     # The pending move belongs to the position its search started from.
@@ -545,8 +594,11 @@ def pending_move_misuse():
     out, code = run_body([START, "go depth 2", KR, "do", "d", "isready"])
     refused = code == 1 and "illegal move" in out
     kept = code == 0 and kr_fen in out.splitlines() and out.endswith("readyok\n")
-    check("do after the position was replaced: refused or position kept", refused or kept,
-          f"exit status {code}, output:\n{out[-500:]}")
+    check(
+        "do after the position was replaced: refused or position kept",
+        refused or kept,
+        f"exit status {code}, output:\n{out[-500:]}",
+    )
 
 
 def main():

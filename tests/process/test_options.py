@@ -54,20 +54,23 @@ def main():
 
     # The limits themselves are accepted, and "uci" keeps printing the
     # defaults whatever was set.
-    out, code = run_body([
-        "setoption name Hash value 1",
-        "setoption name Hash value 2",
-        "setoption name Contempt value -250",
-        "setoption name Contempt value 250",
-        "setoption name Move Overhead value 50000",
-        "setoption name Move Overhead value 0",
-        "setoption name Ponder value true",
-        "setoption name OwnBook value true",
-        "uci",
-    ])
+    out, code = run_body(
+        [
+            "setoption name Hash value 1",
+            "setoption name Hash value 2",
+            "setoption name Contempt value -250",
+            "setoption name Contempt value 250",
+            "setoption name Move Overhead value 50000",
+            "setoption name Move Overhead value 0",
+            "setoption name Ponder value true",
+            "setoption name OwnBook value true",
+            "uci",
+        ]
+    )
     check_eq("limits accepted, uci unchanged: exit status", code, 0)
-    check_eq("uci option lines after setoption",
-             [l for l in out.splitlines() if l.startswith("option")], UCI_OPTION_LINES)
+    check_eq(
+        "uci option lines after setoption", [l for l in out.splitlines() if l.startswith("option")], UCI_OPTION_LINES
+    )
 
     # Move Overhead is subtracted from the clock: 110 ms less 100 leaves no
     # usable time, so the engine answers with a depth-3 search.
@@ -83,11 +86,21 @@ def main():
         check_eq(f"Ponder {value}: ponderhit does nothing", out, "readyok\nreadyok\n")
 
     # OwnBook on answers from the book; off again, the engine searches.
-    out, _ = run_body(["setoption name OwnBook value true", "go depth 1",
-                       "setoption name OwnBook value false", "go depth 1", "isready"])
+    out, _ = run_body(
+        [
+            "setoption name OwnBook value true",
+            "go depth 1",
+            "setoption name OwnBook value false",
+            "go depth 1",
+            "isready",
+        ]
+    )
     lines = out.splitlines()
-    check("OwnBook on: first answer is a book move", lines and lines[0].startswith("bestmove ") and
-          " ponder " in lines[0], out)
+    check(
+        "OwnBook on: first answer is a book move",
+        lines and lines[0].startswith("bestmove ") and " ponder " in lines[0],
+        out,
+    )
     check_eq("OwnBook off again: search depths", info_depths(out.splitlines()), [1])
     out, _ = run_body(["setoption name OwnBook value TRUE", "go depth 1", "isready"])
     check_eq("OwnBook TRUE is off: search depths", info_depths(out.splitlines()), [1])

@@ -4,11 +4,12 @@ import re
 import time
 
 from engine import SANITIZED, Session, bestmoves, check, check_eq, finish
+from positions import MATED_FEN, MIDDLE_GAME_FEN, STALEMATE_FEN
 
 WAIT = 300 if SANITIZED else 60
 REPORT = re.compile(r"info depth (\d+) score cp (-?\d+) nodes (\d+) nps (\d+) pv (.*)")
-MATED = "position fen 6k1/6Q1/6K1/8/8/8/8/8 b - - 0 1"
-STALEMATE = "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"
+MATED = "position fen " + MATED_FEN
+STALEMATE = "position fen " + STALEMATE_FEN
 
 
 def bestmove_count(session):
@@ -51,19 +52,56 @@ def formats():
     want = f"bestmove {pv[0]} ponder {pv[1]}" if len(pv) > 1 else f"bestmove {pv[0] if pv else '?'}"
     check_eq("bestmove follows the last pv", lines[-1], want)
 
-    # A root without moves: every iteration reports "none", nodes 1.
-    for position, score in ((MATED, "-10000"), (STALEMATE, "0")):
-        lines, _ = searched(position, "go depth 3")
-        check_eq(position + ": reports", [(r.group(1), r.group(2), r.group(3), r.group(5)) for r in reports(lines) if r],
-                 [(str(d), score, "1", "none") for d in (1, 2, 3)])
-        check_eq(position + ": bestmove", lines[-1], "bestmove none")
-
-    # Depth 0 searches nothing; 200 is capped at 128; 300 reads as 44 (8 bits).
-    for go, depth in (("go depth 0", 0), ("go depth 200", 128), ("go depth 300", 44)):
+    # Depth 0 searches nothing, and so do 256 and 512 (8 bits); 200 is capped
+    # at 128; 300 reads as 44.
+    for go, depth in (
+        ("go depth 0", 0),
+        ("go depth 256", 0),
+        ("go depth 512", 0),
+        ("go depth 200", 128),
+        ("go depth 300", 44),
+    ):
         lines, _ = searched(MATED, go)
-        depths = [int(r.group(1)) for r in reports(lines) if r]
-        check_eq(go + ": iterations", depths, list(range(1, depth + 1)))
-        check_eq(go + ": bestmove", lines[-1], "bestmove none")
+        check_eq(go + ": lines", lines, no_move_reports(-10000, depth) + ["bestmove (none)"])
+    lines, _ = searched("position startpos", "go depth 256")
+    check_eq("start position, go depth 256: lines", lines, ["bestmove (none)"])
+
+
+def no_move_reports(score, depth):
+    """The reports of a root without moves up to depth: no variation, no speed."""
+    return [f"info depth {d} score cp {score} nodes 1 nps 0" for d in range(1, depth + 1)]
+
+
+def no_move_roots():
+    # A checkmated or stalemated root reports every iteration without a
+    # variation and answers "bestmove (none)" when the search may answer:
+    # at its depth, after "stop", at the end of its iterations under a
+    # clock, after "ponderhit".
+    held = (
+        ("go infinite", "stop", ()),
+        ("go ponder wtime 600000 btime 600000", "ponderhit", ("setoption name Ponder value true",)),
+    )
+    for position, score in ((MATED, -10000), (STALEMATE, 0)):
+        lines, code = searched(position, "go depth 3")
+        check_eq(f"{position}, go depth 3: lines", lines, no_move_reports(score, 3) + ["bestmove (none)"])
+        check_eq(f"{position}, go depth 3: exit status", code, 0)
+        lines, _ = searched(position, "go wtime 600000 btime 600000")
+        check_eq(f"{position}, clock: lines", lines, no_move_reports(score, 128) + ["bestmove (none)"])
+        for go, release, setup in held:
+            s = Session(*setup, position, go)
+            s.expect(f"{position}, {go}: depth 128", lambda l: l.startswith("info depth 128 "), WAIT)
+            early = s.sync(f"{position}, {go}")
+            check_eq(
+                f"{position}, {go}: lines before {release}",
+                [l for l in early if l.startswith(("info", "best"))],
+                no_move_reports(score, 128),
+            )
+            s.send(release)
+            s.expect(f"{position}, {go}: bestmove after {release}", lambda l: l.startswith("bestmove"), WAIT)
+            late = s.sync(f"{position}, {release}")
+            check_eq(f"{position}, {go}: lines after {release}", late, ["bestmove (none)"])
+            s.send("quit")
+            check_eq(f"{position}, {go}: exit status", s.close(WAIT), 0)
 
 
 def currmove_lines():
@@ -82,18 +120,27 @@ def currmove_lines():
     i, d = big
     before = [l for l in lines[:i] if " currmove " in l]
     check_eq("currmove: none before the big iteration", before, [])
-    after = [l for l in lines[i + 1:] if " currmove " in l]
+    after = [l for l in lines[i + 1 :] if " currmove " in l]
     if d < 13:
-        numbers = [int(re.fullmatch(rf"info depth {d + 1} currmove [a-h][1-8][a-h][1-8] currmovenumber (\d+)", l).group(1))
-                   if re.fullmatch(rf"info depth {d + 1} currmove \S+ currmovenumber \d+", l) else -1
-                   for l in after if l.startswith(f"info depth {d + 1} ")]
+        numbers = [
+            int(re.fullmatch(rf"info depth {d + 1} currmove [a-h][1-8][a-h][1-8] currmovenumber (\d+)", l).group(1))
+            if re.fullmatch(rf"info depth {d + 1} currmove \S+ currmovenumber \d+", l)
+            else -1
+            for l in after
+            if l.startswith(f"info depth {d + 1} ")
+        ]
         check_eq("currmove: moves 2 to 20 of the next iteration", numbers, list(range(2, 21)))
 
 
 def determinism():
-    script = ("position startpos", "go depth 7",
-              "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", "go depth 6",
-              "position startpos moves e2e4 e7e5 g1f3", "go depth 6")
+    script = (
+        "position startpos",
+        "go depth 7",
+        "position fen " + MIDDLE_GAME_FEN,
+        "go depth 6",
+        "position startpos moves e2e4 e7e5 g1f3",
+        "go depth 6",
+    )
     runs = []
     for _ in range(2):
         lines, code = searched(*script)
@@ -105,6 +152,7 @@ def determinism():
 
 def main():
     formats()
+    no_move_roots()
     currmove_lines()
     determinism()
     finish()

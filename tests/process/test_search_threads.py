@@ -5,11 +5,12 @@ import re
 import time
 
 from engine import SANITIZED, Session, bestmoves, check, check_eq, finish, run_body
+from positions import MATE_IN_ONE_FEN, MIDDLE_GAME_FEN
 
 WAIT = 120 if SANITIZED else 30
-MIDDLE_GAME = "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4"
+MIDDLE_GAME = "position fen " + MIDDLE_GAME_FEN
 # Ra8 mates at once: the iterations end by themselves after the first one.
-MATE_IN_ONE = "position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"
+MATE_IN_ONE = "position fen " + MATE_IN_ONE_FEN
 
 
 class Engine(Session):
@@ -36,8 +37,11 @@ def depth_report(d):
 def fixed_time():
     e = Engine("position startpos", "go movetime 300")
     first = e.expect("movetime: bestmove", is_bestmove)
-    check("movetime: a move", first is not None and re.fullmatch(r"bestmove [a-h][1-8][a-h][1-8]( ponder \S+)?", first),
-          str(first))
+    check(
+        "movetime: a move",
+        first is not None and re.fullmatch(r"bestmove [a-h][1-8][a-h][1-8]( ponder \S+)?", first),
+        str(first),
+    )
     # The timer belongs to that search: nothing more comes, and the next
     # search runs to its own depth.
     e.send("go depth 3")
@@ -48,7 +52,7 @@ def fixed_time():
     # A time of 0 still completes the first iteration.
     e.send("go movetime 0")
     line = e.expect("movetime 0: bestmove", is_bestmove)
-    check("movetime 0: a real move", line is not None and line != "bestmove none", str(line))
+    check("movetime 0: a real move", line is not None and line != "bestmove (none)", str(line))
     e.quit("movetime")
 
 

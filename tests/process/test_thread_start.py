@@ -32,8 +32,9 @@ def run_limited(go):
     engine.send("tt status")
     engine.sync("before the limit", timeout=60)
     engine.limit_address_space(engine.mapped_bytes() + MARGIN)
-    engine.send(go)
-    engine.send("isready")
+    # One write for both lines: the engine may end on the first before a
+    # second write could reach its closed input.
+    engine.send(go + "\nisready")
     code = engine.close(timeout=60)
     return engine.lines, code, engine.stderr
 

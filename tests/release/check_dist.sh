@@ -8,10 +8,13 @@
 #   and node counts through each engine: natively, under Wine, and under
 #   qemu-aarch64 without -L (no library of the system is there to be found);
 #   an x86-64-v3 engine runs only where this processor has that level;
-# - SHA256SUMS verifies and names the five archives (and the package of
-#   make deb when it is there);
-# - a second build of the Linux x86-64 archive from a clone elsewhere, made
-#   later, is the same bytes.
+# - the npm package holds the module, its declarations and README, LICENSE
+#   and the WebAssembly engine, with the version of this tree (tests/npm
+#   installs and uses it);
+# - SHA256SUMS verifies and names the five archives and the npm package (and
+#   the package of make deb when it is there);
+# - a second build of the Linux x86-64 archive and of the npm package from a
+#   clone elsewhere, made later, is the same bytes.
 #
 #   tests/release/check_dist.sh DIST_DIR NATIVE_ENGINE
 #
@@ -22,8 +25,10 @@ dist="$(cd "${1:?the dist folder}" && pwd)"
 native="$(realpath "${2:?the native engine}")"
 root="$(pwd)"
 jobs="${JOBS:-2}"
-version="$(bash tools/version.sh)"
+source release/preamble.sh
+version="$release_version"
 targets=(linux-x86-64 linux-x86-64-v3 windows-x86-64 windows-x86-64-v3 linux-aarch64)
+npm_package="talvik-$release_semver.tgz"
 
 bash tools/need_packages.sh git=git python3=python3 unzip=unzip readelf=binutils \
     x86_64-w64-mingw32-objdump=binutils-mingw-w64-x86-64 wine=wine /usr/lib/wine/wine64=wine64 \
@@ -138,11 +143,28 @@ for run in "${runs[@]:1}"; do
 done
 for pid in "${pids[@]}"; do wait "$pid" || failures=$((failures + 1)); done
 
+# The npm package's members, its licence and its version.
+if [ -f "$dist/$npm_package" ]; then
+    members="$(tar -tzf "$dist/$npm_package" | sort)"
+    npm_members="$(printf 'package/%s\n' '' LICENSE README.md browser.js engine/ engine/package.json engine/talvik.js \
+        engine/talvik.wasm engine/talvik.worker.js engine_worker.js index.d.ts node.js package.json uci_engine.js \
+        uci_info.js | sort)"
+    [ "$members" = "$npm_members" ] || fail "$npm_package holds [${members//$'\n'/ }], expected [${npm_members//$'\n'/ }]"
+    mkdir -p "$scratch/npm"
+    tar -xzf "$dist/$npm_package" -C "$scratch/npm"
+    cmp -s "$scratch/npm/package/LICENSE" LICENSE || fail "$npm_package: LICENSE is not the repository's"
+    grep -q "^  \"version\": \"$release_semver\",$" "$scratch/npm/package/package.json" ||
+        fail "$npm_package: package.json does not say version $release_semver"
+else
+    fail "no npm package $dist/$npm_package"
+fi
+
 # The checksums: every archive, each named once, and the Debian package when
 # make deb has left one there.
 if (cd "$dist" && sha256sum --quiet -c SHA256SUMS); then
     named="$(awk '{print $2}' "$dist/SHA256SUMS" | sort)"
     listed="$(for target in "${targets[@]}"; do archive_of "$target"; done
+        echo "$npm_package"
         cd "$dist" && find . -maxdepth 1 -name "talvik_$version-1_*.deb" -printf '%P\n')"
     listed="$(sort <<<"$listed")"
     [ "$named" = "$listed" ] || fail "SHA256SUMS names [${named//$'\n'/ }], expected [${listed//$'\n'/ }]"
@@ -154,19 +176,20 @@ fi
 other="$scratch/elsewhere/talvik"
 git clone -q --no-local "$root" "$other"
 git -C "$other" checkout -q "$(git rev-parse HEAD)"
-first="$(archive_of linux-x86-64)"
-if (cd "$other" && JOBS="$jobs" bash release/dist.sh "$scratch/rebuilt" linux-x86-64 >"$scratch/rebuild.log" 2>&1); then
-    if cmp -s "$dist/$first" "$scratch/rebuilt/$first"; then
-        echo "reproducible: $first rebuilt in $other is the same bytes: $(sha256sum <"$dist/$first" | cut -d' ' -f1)"
-    else
-        fail "$first rebuilt in $other differs from $dist/$first (which must be make dist's of this commit)"
-    fi
+if (cd "$other" && JOBS="$jobs" bash release/dist.sh "$scratch/rebuilt" linux-x86-64 npm >"$scratch/rebuild.log" 2>&1); then
+    for first in "$(archive_of linux-x86-64)" "$npm_package"; do
+        if cmp -s "$dist/$first" "$scratch/rebuilt/$first"; then
+            echo "reproducible: $first rebuilt in $other is the same bytes: $(sha256sum <"$dist/$first" | cut -d' ' -f1)"
+        else
+            fail "$first rebuilt in $other differs from $dist/$first (which must be make dist's of this commit)"
+        fi
+    done
 else
-    fail "the second build of $first failed: see $scratch/rebuild.log"
+    fail "the second build of the Linux x86-64 archive and the npm package failed: see $scratch/rebuild.log"
 fi
 
 if [ "$failures" -ne 0 ]; then
     echo "dist check: $failures failure(s)" >&2
     exit 1
 fi
-echo "dist check: the five archives and SHA256SUMS are fine"
+echo "dist check: the five archives, the npm package and SHA256SUMS are fine"

@@ -32,8 +32,13 @@ def timed_run(lines, args=(), timeout=120, raw=None, command=None):
     data = raw if raw is not None else "".join(l + "\n" for l in lines).encode()
     # The usage of the children reaped so far grows by this one's alone.
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    proc = subprocess.run(list(command) if command else [ENGINE, *args], input=data, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, timeout=timeout)
+    proc = subprocess.run(
+        list(command) if command else [ENGINE, *args],
+        input=data,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.PIPE,
+        timeout=timeout,
+    )
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     err = proc.stderr.decode(errors="replace")
     if "Sanitizer" in err or "runtime error" in err:
@@ -55,7 +60,7 @@ def run_body(lines, args=(), timeout=120):
     if not out.startswith(head):
         fail("output does not start with the start-up lines:\n" + out[:400])
         return out, code
-    return out[len(head):], code
+    return out[len(head) :], code
 
 
 def info_depths(lines):
@@ -124,10 +129,14 @@ class Session:
             hard = resource.getrlimit(resource.RLIMIT_STACK)[1]
             resource.setrlimit(resource.RLIMIT_STACK, (stack_bytes, hard))
 
-        self.proc = subprocess.Popen(list(command) if command else [ENGINE, *args], stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                     preexec_fn=limit_stack if stack_bytes else None,
-                                     env=dict(os.environ, **env_extra) if env_extra else None)
+        self.proc = subprocess.Popen(
+            list(command) if command else [ENGINE, *args],
+            stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+            preexec_fn=limit_stack if stack_bytes else None,
+            env=dict(os.environ, **env_extra) if env_extra else None,
+        )
         os.set_blocking(self.proc.stdout.fileno(), False)
         self.line_end = line_end
         self.output = bytearray()  # every byte read from standard output
@@ -166,7 +175,7 @@ class Session:
         and before this one."""
         self.send("isready")
         self.expect(f"{name}: readyok", lambda l: l == "readyok", timeout)
-        since = self.lines[self.synced:self.mark - 1]
+        since = self.lines[self.synced : self.mark - 1]
         self.synced = self.mark
         return since
 
@@ -221,7 +230,7 @@ class Session:
             left = deadline - time.monotonic()
             if left <= 0 or self.proc.poll() is not None or self.output_ended:
                 self._pump()
-                if any(predicate(l) for l in self.lines[self.mark:]):
+                if any(predicate(l) for l in self.lines[self.mark :]):
                     continue
                 break
             self._wait_output(min(left, 0.05))

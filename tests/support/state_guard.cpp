@@ -4,6 +4,7 @@
 #include "opening/book.h"
 #include "search/async.h"
 #include "search/movepick.h"
+#include "search/search_clock.h"
 #include "search/search_state.h"
 #include "search/timers.h"
 #include "search/transposition.h"
@@ -17,7 +18,7 @@ void state_guard_reset() {
     search_clear_stop();
     // Tests that play a starter's part raise this flag without a search.
     async_is_currently_searching = false;
-    time_management_clear_clock();
+    search_clock_clear();
 
     transpositions_set_hash_size(1);
     movepick_clear_killers();

@@ -6,8 +6,8 @@
 #include "board/fen.h"
 #include "eval/evaluate.h"
 #include "search/async.h"
+#include "search/search_clock.h"
 #include "search/transposition.h"
-#include "time_management/time_manager.h"
 #include "uci/uci.h"
 
 #include "captured_output.h"
@@ -113,7 +113,7 @@ TEST_F(CommandHandlerTest, PonderhitActsOnlyOnAPonderSearch) {
             EXPECT_TRUE(search_waits_for_stop());
             run("ponderhit");
             EXPECT_FALSE(search_waits_for_stop());
-            EXPECT_NE(time_management::time_manage_state.load(), 0u);
+            EXPECT_NE(search_clock::time_manage_state.load(), 0u);
             run("stop");
         });
         EXPECT_EQ(handle("ponderhit"), "");

@@ -17,6 +17,7 @@
 
 #include "board_check.h"
 #include "fatal_exit.h"
+#include "test_positions.h"
 
 namespace {
 
@@ -87,8 +88,8 @@ struct WalkCase {
 // Positions and counts of the perft suite, chosen for castling, promotions,
 // en passant and pins.
 const WalkCase WALK_CASES[] = {
-    {"kiwi", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 3, 97862},
-    {"carnage", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4, 422333},
+    {"kiwi", KIWI_FEN, 3, 97862},
+    {"carnage", CARNAGE_FEN, 4, 422333},
     {"carnage inversed", "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1", 3, 9467},
     {"promo", "rnbqkbnr/pPppppp1/8/8/8/8/1PPPPPpP/RNBQKBNR w KQkq - 0 5", 3, 28885},
     {"many promotions", "1q2b3/k1P1P1P1/8/8/P7/8/1PK5/8 w - - 0 1", 4, 143159},
@@ -133,7 +134,7 @@ TEST_F(MakemoveTest, EnPassantCaptureAndTakeBack) {
     Board b = parsing_from_fen(START_FEN);
     for (const char* m : {"e2e4", "d7d5", "e4e5", "f7f5"}) play(&b, m);
     EXPECT_EQ(board_current(&b).en_passant, square_bb(45));  // f6
-    const Board want = parsing_from_fen("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3");
+    const Board want = parsing_from_fen(EN_PASSANT_FEN);
     EXPECT_EQ(board_hash(&b), board_hash(&want));
     EXPECT_EQ(board_hash(&b), 11790822348309701952ull);
 

@@ -10,6 +10,8 @@
 #include "moves/movegen.h"
 #include "moves/movetext.h"
 
+#include "test_positions.h"
+
 namespace {
 
 using MovegenTest = ::testing::Test;
@@ -164,7 +166,7 @@ TEST_F(MovegenTest, MostMovesOfAnyPosition) {
 // check it along random games from positions with many sliders.
 TEST_F(MovegenTest, SliderRecordsEqualFullOccupancyAttacks) {
     const char* fens[] = {
-        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
+        KIWI_FEN,
         "7N/4b1k1/2b2q2/n6n/4B3/1RR5/1K4N1/B5Q1 w - -",
         "8/2k2q2/3q4/8/8/8/1QK3Q1/8 w - -",
         "rrN1n1b1/8/1bk5/2Bn4/3K1n2/8/8/RR2N2B w - -",

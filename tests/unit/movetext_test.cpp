@@ -10,6 +10,7 @@
 #include "moves/movetext.h"
 
 #include "fatal_exit.h"
+#include "test_positions.h"
 
 namespace {
 
@@ -86,8 +87,7 @@ TEST_F(MovetextTest, WritesText) {
         EXPECT_STREQ(text, c.text);
     }
     // Every generated move reads back from its text as the same code.
-    for (const char* fen : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -",
-                            "rnbqkbnr/pPppppp1/8/8/8/8/1PPPPPpP/RNBQKBNR w KQkq - 0 5",
+    for (const char* fen : {KIWI_FEN, "rnbqkbnr/pPppppp1/8/8/8/8/1PPPPPpP/RNBQKBNR w KQkq - 0 5",
                             "rnbqkbnr/pPppppp1/8/8/8/8/1PPPPPpP/RNBQKBNR b KQkq - 0 5"}) {
         const Board b = parsing_from_fen(fen);
         MoveListEntry list[MOVE_LIST_CAPACITY];

@@ -14,6 +14,7 @@
 #include "captured_output.h"
 #include "fatal_exit.h"
 #include "state_guard.h"
+#include "test_positions.h"
 
 namespace {
 // "<digits>.<three digits>s\n", the suites' way of printing seconds.
@@ -48,12 +49,12 @@ constexpr PerftCase CASES[] = {
      {37, 1724, 63031}},
     {"startpos", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", {20, 400, 8902, 197281}},
     {"e2e4 e7e5", "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6", {29, 835, 24825, 728887}},
-    {"kiwi", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", {48, 2039, 97862}},
+    {"kiwi", KIWI_FEN, {48, 2039, 97862}},
     {"enpassant pinned", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -", {14, 191, 2812, 43238, 674624}},
     {"enpassant pinned 2", "8/6bb/8/8/R1pP2k1/4P3/P7/K7 b - d3", {21, 206, 4135, 53486, 1045344}},
     {"enpassant pinned 3", "8/2p5/3p4/KP5r/1R2p2k/5P2/3P4/8 w - - 0 1", {13, 193, 2577, 42483, 613076}},
     {"enpassant 2", "2r3k1/1q1nbppp/r3p3/3pP3/pPpP4/P1Q2N2/2RN1PPP/2R4K b - b3 0 23", {46, 1356, 56661, 1803336}},
-    {"carnage", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", {6, 264, 9467, 422333}},
+    {"carnage", CARNAGE_FEN, {6, 264, 9467, 422333}},
     {"carnage inversed", "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1", {6, 264, 9467, 422333}},
     {"bugsy", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", {44, 1486, 62379, 2103487}},
     {"altsy", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", {46, 2079, 89890}},

@@ -15,6 +15,7 @@
 
 #include "captured_output.h"
 #include "state_guard.h"
+#include "test_positions.h"
 
 namespace {
 using SearchAsyncTest = GuardedTest;
@@ -34,13 +35,10 @@ size_t count_of(const std::string& text, const std::string& word) {
     for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
     return n;
 }
-
-constexpr const char* MATE_IN_ONE = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
-constexpr const char* MIDDLE_GAME = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
 }  // namespace
 
 TEST_F(SearchAsyncTest, DepthSearchAnswersThroughTheFuture) {
-    Board board = parsing_from_fen(MIDDLE_GAME);
+    Board board = parsing_from_fen(MIDDLE_GAME_FEN);
     const MoveFuture f = search_async_depth(&board, 4, false);
     // The search works on its own copy: the caller may change its Board at once.
     board = parsing_from_fen(START_FEN);
@@ -50,12 +48,12 @@ TEST_F(SearchAsyncTest, DepthSearchAnswersThroughTheFuture) {
     EXPECT_FALSE(async_is_stop_command_given.load());
 
     state_guard_reset();
-    const Board same = parsing_from_fen(MIDDLE_GAME);
+    const Board same = parsing_from_fen(MIDDLE_GAME_FEN);
     EXPECT_EQ(answer, search_iterative(&same, 4, false));
 }
 
 TEST_F(SearchAsyncTest, StartWhileRunningIsDeclined) {
-    const Board board = parsing_from_fen(MIDDLE_GAME);
+    const Board board = parsing_from_fen(MIDDLE_GAME_FEN);
     const MoveFuture running = search_async_depth(&board, 128, false, SearchHold::until_stop);
     EXPECT_TRUE(search_waits_for_stop());
     for (const MoveFuture& declined : {search_async_depth(&board, 3, false), search_async_time(&board, 0, false)}) {
@@ -74,7 +72,7 @@ TEST_F(SearchAsyncTest, StartWhileRunningIsDeclined) {
 
 TEST_F(SearchAsyncTest, FinishedSearchWaitsForStopBeforeAnswering) {
     EXPECT_FALSE(search_release_if_finished()) << "no search runs";
-    const Board board = parsing_from_fen(MATE_IN_ONE);
+    const Board board = parsing_from_fen(MATE_IN_ONE_FEN);
     bool released = false;
     const std::string out = captured([&] {
         const MoveFuture f = search_async_depth(&board, 128, true, SearchHold::until_stop);
@@ -90,18 +88,18 @@ TEST_F(SearchAsyncTest, FinishedSearchWaitsForStopBeforeAnswering) {
 }
 
 TEST_F(SearchAsyncTest, BoundedSearchDoesNotHold) {
-    const Board board = parsing_from_fen(MATE_IN_ONE);
+    const Board board = parsing_from_fen(MATE_IN_ONE_FEN);
     const MoveFuture f = search_async_depth(&board, 128, false);
     EXPECT_EQ(f.get(), parsing_move_from_uci("a1a8"));
     search_wait();
-    const Board middle = parsing_from_fen(MIDDLE_GAME);
+    const Board middle = parsing_from_fen(MIDDLE_GAME_FEN);
     search_async_depth(&middle, 128, false);
     EXPECT_FALSE(search_waits_for_stop());
     search_stop_and_wait();
 }
 
 TEST_F(SearchAsyncTest, FixedTimeOfZeroStillCompletesTheFirstIteration) {
-    const Board board = parsing_from_fen(MIDDLE_GAME);
+    const Board board = parsing_from_fen(MIDDLE_GAME_FEN);
     for (long ms : {0L, -5L}) {
         const MoveFuture f = search_async_time(&board, ms, false);
         EXPECT_NE(f.get(), 0) << ms;
@@ -113,7 +111,7 @@ TEST_F(SearchAsyncTest, FixedTimeOfZeroStillCompletesTheFirstIteration) {
 TEST_F(SearchAsyncTest, SearchEndCancelsItsTimer) {
     // A timer of a minute: the stop ends the search, and the search's end
     // must wake and finish the timer, or this wait would take that minute.
-    const Board board = parsing_from_fen(MIDDLE_GAME);
+    const Board board = parsing_from_fen(MIDDLE_GAME_FEN);
     const MoveFuture f = search_async_time(&board, 60000, false);
     search_stop_and_wait();
     EXPECT_NE(f.get(), 0);

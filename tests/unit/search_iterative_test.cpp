@@ -7,17 +7,19 @@
 #include <vector>
 
 #include "board/fen.h"
+#include "board/wall_clock.h"
 #include "moves/movetext.h"
 #include "search/async.h"
 #include "search/iterative.h"
 #include "search/movepick.h"
 #include "search/reporter.h"
+#include "search/search_clock.h"
 #include "search/transposition.h"
-#include "time_management/time_manager.h"
 #include "uci/output.h"
 
 #include "captured_output.h"
 #include "state_guard.h"
+#include "test_positions.h"
 
 namespace {
 using IterativeTest = GuardedTest;
@@ -60,15 +62,10 @@ Report parse(const std::string& line) {
 }
 
 Move mv(const char* text) { return parsing_move_from_uci(text); }
-
-constexpr const char* MATE_IN_ONE = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
-constexpr const char* MATED = "6k1/6Q1/6K1/8/8/8/8/8 b - - 0 1";
-constexpr const char* STALEMATE = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
-constexpr const char* MIDDLE_GAME = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
 }  // namespace
 
 TEST_F(IterativeTest, MateInOneEndsAfterTheFirstIteration) {
-    const Searched s = search(MATE_IN_ONE, 10);
+    const Searched s = search(MATE_IN_ONE_FEN, 10);
     ASSERT_EQ(s.lines.size(), 2u);
     const Report r = parse(s.lines[0]);
     EXPECT_EQ(r.depth, 1) << s.lines[0];
@@ -78,40 +75,35 @@ TEST_F(IterativeTest, MateInOneEndsAfterTheFirstIteration) {
     EXPECT_EQ(s.move, mv("a1a8"));
 }
 
-TEST_F(IterativeTest, RootWithoutMovesReportsNone) {
+TEST_F(IterativeTest, RootWithoutMovesReportsNoVariationAndNoMove) {
     struct Case {
         const char* fen;
-        int score;
-    } cases[] = {{MATED, -10000}, {STALEMATE, 0}};
+        const char* score;
+    } cases[] = {{MATED_FEN, "-10000"}, {STALEMATE_FEN, "0"}};
     for (const Case& c : cases) {
         const Searched s = search(c.fen, 3);
-        ASSERT_EQ(s.lines.size(), 4u) << c.fen;
-        for (int d = 1; d <= 3; ++d) {
-            const Report r = parse(s.lines[d - 1]);
-            EXPECT_EQ(r.depth, d) << s.lines[d - 1];
-            EXPECT_EQ(r.score, c.score);
-            EXPECT_EQ(r.nodes, 1u);
-            EXPECT_EQ(r.pv, "none");
-        }
-        EXPECT_EQ(s.lines[3], "bestmove none");
+        std::vector<std::string> expected;
+        for (int d = 1; d <= 3; ++d)
+            expected.push_back("info depth " + std::to_string(d) + " score cp " + c.score + " nodes 1 nps 0");
+        expected.push_back("bestmove (none)");
+        EXPECT_EQ(s.lines, expected) << c.fen;
         EXPECT_EQ(s.move, 0);
     }
 }
 
 TEST_F(IterativeTest, DepthLimits) {
-    const Searched none = search(MIDDLE_GAME, 0);
+    const Searched none = search(MIDDLE_GAME_FEN, 0);
     ASSERT_EQ(none.lines.size(), 1u);
-    EXPECT_EQ(none.lines[0], "bestmove none");
+    EXPECT_EQ(none.lines[0], "bestmove (none)");
     EXPECT_EQ(none.move, 0);
 
     // A root without moves runs through every iteration at no cost.
-    const Searched deep = search(MATED, 200);
+    const Searched deep = search(MATED_FEN, 200);
     ASSERT_EQ(deep.lines.size(), 129u);
-    const Report last = parse(deep.lines[127]);
-    EXPECT_EQ(last.depth, 128);
-    EXPECT_EQ(last.pv, "none");
+    EXPECT_EQ(deep.lines[127], "info depth 128 score cp -10000 nodes 1 nps 0");
+    EXPECT_EQ(deep.lines[128], "bestmove (none)");
 
-    const Searched two = search(MIDDLE_GAME, 2);
+    const Searched two = search(MIDDLE_GAME_FEN, 2);
     ASSERT_EQ(two.lines.size(), 3u);
     const Report one = parse(two.lines[0]);
     const Report second = parse(two.lines[1]);
@@ -124,12 +116,12 @@ TEST_F(IterativeTest, DepthLimits) {
 }
 
 TEST_F(IterativeTest, QuietFormPrintsNothingAndAgrees) {
-    const Board board = parsing_from_fen(MIDDLE_GAME);
+    const Board board = parsing_from_fen(MIDDLE_GAME_FEN);
     Move quiet = 0;
     EXPECT_EQ(captured([&] { quiet = search_iterative(&board, 5, false); }), "");
 
     state_guard_reset();
-    const Searched verbose = search(MIDDLE_GAME, 5);
+    const Searched verbose = search(MIDDLE_GAME_FEN, 5);
     EXPECT_EQ(verbose.move, quiet);
     EXPECT_NE(quiet, 0);
     ASSERT_EQ(verbose.lines.size(), 6u);
@@ -137,7 +129,7 @@ TEST_F(IterativeTest, QuietFormPrintsNothingAndAgrees) {
 }
 
 TEST_F(IterativeTest, SearchStoresTheRootAndLeavesTheCallersBoard) {
-    const Board board = parsing_from_fen(MIDDLE_GAME);
+    const Board board = parsing_from_fen(MIDDLE_GAME_FEN);
     const Board before = board;
     const Move best = search_iterative(&board, 4, false);
     EXPECT_EQ(std::memcmp(&board, &before, sizeof board), 0);
@@ -151,7 +143,7 @@ TEST_F(IterativeTest, SearchStoresTheRootAndLeavesTheCallersBoard) {
 TEST_F(IterativeTest, StopRequestStillCompletesTheFirstIteration) {
     search_async_stop();
     async_is_currently_searching = true;
-    const Searched s = search(MIDDLE_GAME, 8);
+    const Searched s = search(MIDDLE_GAME_FEN, 8);
     ASSERT_EQ(s.lines.size(), 2u);
     EXPECT_EQ(parse(s.lines[0]).depth, 1) << s.lines[0];
     EXPECT_NE(s.move, 0);
@@ -161,33 +153,33 @@ TEST_F(IterativeTest, StopRequestStillCompletesTheFirstIteration) {
 
 TEST_F(IterativeTest, ClockRulesAndTheirReset) {
     // A budget whose three quarters are long gone: one iteration only.
-    time_management::time_manage_state = 12345;
-    time_management::allotted_time = 1000;
-    time_management::start = static_cast<int32_t>(static_cast<uint32_t>(time_now_ms()) - 10000u);
-    const Searched short_of_time = search(MIDDLE_GAME, 8);
+    search_clock_set_key(12345);
+    search_clock_set_allotted(1000);
+    search_clock_set_start(static_cast<int32_t>(static_cast<uint32_t>(time_now_ms()) - 10000u));
+    const Searched short_of_time = search(MIDDLE_GAME_FEN, 8);
     EXPECT_EQ(short_of_time.lines.size(), 2u);
-    EXPECT_EQ(time_management::time_manage_state.load(), 0u);
-    EXPECT_EQ(time_management::allotted_time.load(), -1);
-    EXPECT_EQ(time_management::start.load(), -1);
+    EXPECT_EQ(search_clock::time_manage_state.load(), 0u);
+    EXPECT_EQ(search_clock::allotted_time.load(), -1);
+    EXPECT_EQ(search_clock::start.load(), -1);
 
     // A generous budget leaves the depth limit in charge.
-    time_management::time_manage_state = 12345;
-    time_management::allotted_time = 100000000;
-    time_management::start = time_now_ms();
-    const Searched plenty = search(MIDDLE_GAME, 3);
+    search_clock_set_key(12345);
+    search_clock_set_allotted(100000000);
+    search_clock_set_start(time_now_ms());
+    const Searched plenty = search(MIDDLE_GAME_FEN, 3);
     EXPECT_EQ(plenty.lines.size(), 4u);
-    EXPECT_EQ(time_management::time_manage_state.load(), 0u);
+    EXPECT_EQ(search_clock::time_manage_state.load(), 0u);
 
     // Without a clock-timed search the clock state is left alone.
-    time_management::allotted_time = 777;
-    time_management::start = 5;
-    search(MIDDLE_GAME, 1);
-    EXPECT_EQ(time_management::allotted_time.load(), 777);
-    EXPECT_EQ(time_management::start.load(), 5);
+    search_clock_set_allotted(777);
+    search_clock_set_start(5);
+    search(MIDDLE_GAME_FEN, 1);
+    EXPECT_EQ(search_clock::allotted_time.load(), 777);
+    EXPECT_EQ(search_clock::start.load(), 5);
 }
 
 TEST_F(IterativeTest, PonderMoveComesFromTheTable) {
-    const Searched s = search(MIDDLE_GAME, 5);
+    const Searched s = search(MIDDLE_GAME_FEN, 5);
     const std::string& last_report = s.lines[s.lines.size() - 2];
     const std::string pv = last_report.substr(last_report.find(" pv ") + 4);
     ASSERT_GE(pv.size(), 9u);
@@ -220,7 +212,7 @@ const SearchReporter recording_reporter = {
 
 TEST_F(IterativeTest, ReporterGetsEachIterationThenTheAnswerAfterTheFlagsAreCleared) {
     recorded = Recorded{};
-    const Board board = parsing_from_fen(MIDDLE_GAME);
+    const Board board = parsing_from_fen(MIDDLE_GAME_FEN);
     async_is_currently_searching = true;
     const Move best = search_iterative_run(&board, 4, recording_reporter, false);
     ASSERT_EQ(recorded.iterations.size(), 4u);
@@ -236,7 +228,7 @@ TEST_F(IterativeTest, ReporterGetsEachIterationThenTheAnswerAfterTheFlagsAreClea
     const std::vector<IterationReport> quiet = recorded.iterations;
     const Move ponder = recorded.ponder;
     state_guard_reset();
-    const Searched printed = search(MIDDLE_GAME, 4);
+    const Searched printed = search(MIDDLE_GAME_FEN, 4);
     ASSERT_EQ(printed.lines.size(), 5u);
     for (size_t i = 0; i < quiet.size(); ++i) {
         const Report r = parse(printed.lines[i]);
@@ -259,7 +251,7 @@ TEST_F(IterativeTest, VerboseSearchesReportThroughTheInstalledPrintingReporter) 
         explicit Installed(const SearchReporter& reporter) { search_set_printing_reporter(reporter); }
         ~Installed() { search_set_printing_reporter(uci_printing_reporter); }
     };
-    const Board board = parsing_from_fen(MIDDLE_GAME);
+    const Board board = parsing_from_fen(MIDDLE_GAME_FEN);
     recorded = Recorded{};
     std::string printed;
     {

@@ -7,6 +7,7 @@
 #include "captured_output.h"
 #include "random_games.h"
 #include "state_guard.h"
+#include "test_positions.h"
 
 #include "board/fen.h"
 #include "moves/movegen.h"
@@ -65,8 +66,7 @@ TEST_F(MovepickTest, StaticTermsOfOneMove) {
         {"qqqqk3/8/8/8/8/8/8/QQQQK1N1 w - - 0 1", "g1f3", (20 * 32 + 24 * (24 - 32)) / 24,
          "phase 32 after promotions: the end-game weight goes negative"},
         {"4k3/8/4p3/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", 18 - 475 + (90 - 118 + 500), "queen takes a pawn-defended pawn"},
-        {"rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3", "e5f6", -5 + 600,
-         "en passant: no capture bonus, the target square is empty"},
+        {EN_PASSANT_FEN, "e5f6", -5 + 600, "en passant: no capture bonus, the target square is empty"},
         {"r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7a8q", -61 + 950 + (510 - 11 + 500),
          "capturing promotion: both bonuses, negative PSQT truncated toward zero"},
         {"r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1", "b7a8n", -61 + 318 + (510 - 11 + 500), "capturing under-promotion"},

@@ -13,6 +13,7 @@
 #include "search/transposition.h"
 
 #include "state_guard.h"
+#include "test_positions.h"
 
 namespace {
 using SearchNodeTest = GuardedTest;
@@ -101,14 +102,14 @@ TEST_F(SearchNodeTest, DrawScoreFollowsContemptPhaseAndRootSide) {
 
     // Stalemate, Black the root side, phase 4 (a queen): 100 * 4 / 24 = 16.
     eval_set_contempt_factor(100);
-    Board stalemate = parsing_from_fen("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
+    Board stalemate = parsing_from_fen(STALEMATE_FEN);
     EXPECT_EQ(node(stalemate, 3), -16);
     eval_set_contempt_factor(0);
     EXPECT_EQ(node(stalemate, 3), 0);
 }
 
 TEST_F(SearchNodeTest, StaticCutNearTheLeaves) {
-    Board board = parsing_from_fen("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+    Board board = parsing_from_fen(MIDDLE_GAME_FEN);
     const int e = eval_evaluate(&board);
     struct Case {
         int depth, beta;
@@ -186,7 +187,7 @@ TEST_F(SearchNodeTest, NullMoveNeedsMaterialDepthAndPermission) {
 
 TEST_F(SearchNodeTest, NullMovePassesAndRestores) {
     // En passant is possible, so passing also drops its key.
-    Board board = parsing_from_fen("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3");
+    Board board = parsing_from_fen(EN_PASSANT_FEN);
     Board passed = parsing_from_fen("rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 3");
     const Board before = board;
     // At depth 3 the reply is the quiescence search of the passed position.

@@ -8,12 +8,14 @@
 #include "moves/makemove.h"
 #include "moves/movegen.h"
 #include "moves/movetext.h"
+#include "search/async.h"
 #include "search/transposition.h"
 #include "time_management/immediate.h"
 #include "uci/output.h"
 
 #include "captured_output.h"
 #include "state_guard.h"
+#include "test_positions.h"
 
 namespace {
 using SearchOutputTest = GuardedTest;
@@ -36,8 +38,8 @@ TEST_F(SearchOutputTest, BestmoveLine) {
         Move best, ponder;
         const char* expected;
     } cases[] = {
-        {0, 0, "bestmove none\n"},
-        {0, mv("e7e5"), "bestmove none\n"},
+        {0, 0, "bestmove (none)\n"},
+        {0, mv("e7e5"), "bestmove (none)\n"},
         {mv("e2e4"), 0, "bestmove e2e4\n"},
         {mv("e2e4"), mv("e7e5"), "bestmove e2e4 ponder e7e5\n"},
         {mv("a7a8q"), mv("b2b1n"), "bestmove a7a8q ponder b2b1n\n"},
@@ -80,7 +82,7 @@ TEST_F(SearchOutputTest, VariationFollowsTheTableUpToTheDepth) {
 }
 
 TEST_F(SearchOutputTest, VariationLeavesTheBoardAndRefreshesAges) {
-    Board board = parsing_from_fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    Board board = parsing_from_fen(KIWI_FEN);
     const Board before = board;
     const uint64_t after_castle = key_after(board, {"e1g1"});
     const uint64_t after_reply = key_after(board, {"e1g1", "e8c8"});
@@ -118,8 +120,8 @@ TEST_F(SearchOutputTest, OnlyLegalMove) {
         {"7k/8/8/8/8/8/6r1/7K w - - 0 1", "h1g2"},  // the king must take the rook
         // Checked on the e-file; d1, d2, e2 and f2 are covered: f1 is the one escape.
         {"3rr1k1/8/8/8/8/8/7r/4K3 w - - 0 1", "e1f1"},
-        {"6k1/6Q1/6K1/8/8/8/8/8 b - - 0 1", nullptr},  // checkmate
-        {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", nullptr},   // stalemate
+        {MATED_FEN, nullptr},      // checkmate
+        {STALEMATE_FEN, nullptr},  // stalemate
         // The king is boxed in; the g-pawn's four promotions are four moves.
         {"8/6P1/8/8/8/p7/P1k5/K7 w - - 0 1", nullptr},
     };

@@ -9,6 +9,7 @@
 #include "search/search_node.h"
 
 #include "state_guard.h"
+#include "test_positions.h"
 
 // The ring index the ply bound counts from (kept by the root search).
 
@@ -23,7 +24,6 @@ int16_t run_quiesce(Board& board, uint8_t depth, int16_t alpha, int16_t beta) {
 // No capture, no promotion, no check.
 constexpr const char* QUIET = "4k3/pp6/8/8/8/8/PP6/4K3 w - - 0 1";
 // Black to move, checkmated by the queen on g7 (guarded by the king).
-constexpr const char* MATED = "6k1/6Q1/6K1/8/8/8/8/8 b - - 0 1";
 // Black's king is checked by the rook on e1 and can step aside or take nothing.
 constexpr const char* CHECKED = "4k3/8/8/8/8/8/8/R3RK2 b - - 0 1";
 }  // namespace
@@ -55,7 +55,7 @@ TEST_F(QuiesceTest, QuietPositionIsFailHardAroundTheEvaluation) {
 }
 
 TEST_F(QuiesceTest, CheckmateScoresMinusTenThousandWhateverTheWindow) {
-    Board board = parsing_from_fen(MATED);
+    Board board = parsing_from_fen(MATED_FEN);
     for (int depth : {0, 1, 9}) {
         EXPECT_EQ(run_quiesce(board, static_cast<uint8_t>(depth), -100, 100), -10000) << depth;
         EXPECT_EQ(run_quiesce(board, static_cast<uint8_t>(depth), 5000, 6000), -10000) << depth;
@@ -99,7 +99,7 @@ TEST_F(QuiesceTest, CaptureBudgetEndsTheSequence) {
 }
 
 TEST_F(QuiesceTest, BoardIsRestored) {
-    Board board = parsing_from_fen("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4");
+    Board board = parsing_from_fen(MIDDLE_GAME_FEN);
     const Board before = board;
     run_quiesce(board, 9, -12345, 12345);
     EXPECT_EQ(board.history_index, before.history_index);
@@ -109,7 +109,7 @@ TEST_F(QuiesceTest, BoardIsRestored) {
 }
 
 TEST_F(QuiesceTest, ChecksPastThePlyBoundAreNotFollowed) {
-    Board board = parsing_from_fen(MATED);
+    Board board = parsing_from_fen(MATED_FEN);
     const int16_t e = eval_evaluate(&board);
     // The same position seen SEARCH_MAX_PLY plies below the root.
     board.history[SEARCH_MAX_PLY] = board.history[0];

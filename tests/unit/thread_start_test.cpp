@@ -14,7 +14,9 @@
 #include <functional>
 
 #include "board/fen.h"
+#include "board/wall_clock.h"
 #include "search/async.h"
+#include "search/search_clock.h"
 #include "time_management/time_manager.h"
 
 #include "fatal_exit.h"
@@ -86,8 +88,8 @@ TEST(ThreadStartDeathTest, ThreadThatCannotStartEndsTheEngine) {
          "^info string could not start a timer thread\n$"},
         {"ponderhit",
          [](const Board* b) {
-             time_management::allotted_time = 1000;
-             time_management::start = time_now_ms();
+             search_clock_set_allotted(1000);
+             search_clock_set_start(time_now_ms());
              (void)search_async_depth(b, 128, false, SearchHold::ponder);
          },
          [](const Board* b) { time_management_ponderhit(b); }, "^info string could not start a timer thread\n$"},

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "board/fen.h"
+#include "board/wall_clock.h"
 #include "search/async.h"
+#include "search/search_clock.h"
 #include "search/transposition.h"
 #include "time_management/time_manager.h"
 
@@ -175,17 +177,17 @@ TEST_F(TimeManagerTest, PonderStartsAnUntimedSearchWithOrWithoutTheOption) {
         MoveFuture result = time_management_parse_uci(&board, args.argv(), args.argc());
         EXPECT_TRUE(search_is_pondering()) << c.option;
         EXPECT_TRUE(search_waits_for_stop()) << c.option;
-        EXPECT_EQ(time_management::time_manage_state.load(), 0u) << c.option;
-        EXPECT_NE(time_management::start.load(), -1) << c.option;
-        EXPECT_GE(time_management::allotted_time.load(), c.min_budget) << c.option;
-        EXPECT_LE(time_management::allotted_time.load(), c.max_budget) << c.option;
+        EXPECT_EQ(search_clock::time_manage_state.load(), 0u) << c.option;
+        EXPECT_NE(search_clock::start.load(), -1) << c.option;
+        EXPECT_GE(search_clock::allotted_time.load(), c.min_budget) << c.option;
+        EXPECT_LE(search_clock::allotted_time.load(), c.max_budget) << c.option;
         EXPECT_EQ(result.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout) << c.option;
         search_stop_and_wait();
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_NE(result.get(), 0) << c.option;
         EXPECT_FALSE(search_is_pondering()) << c.option;
         EXPECT_NE(out.find("\nbestmove "), std::string::npos) << out;
-        time_management_clear_clock();
+        search_clock_clear();
     }
 }
 
@@ -196,18 +198,18 @@ TEST_F(TimeManagerTest, PonderhitTurnsThePonderSearchIntoATimedOne) {
     Arguments args("ponder wtime 1000 btime 1000");
     testing::internal::CaptureStdout();
     MoveFuture result = time_management_parse_uci(&board, args.argv(), args.argc());
-    const int32_t pondering_budget = time_management::allotted_time.load();
+    const int32_t pondering_budget = search_clock::allotted_time.load();
     ASSERT_GT(pondering_budget, 0);
     time_management_ponderhit(&board);
     EXPECT_FALSE(search_waits_for_stop()) << "the search is bounded by the clock now";
-    EXPECT_LE(time_management::allotted_time.load(), pondering_budget);
+    EXPECT_LE(search_clock::allotted_time.load(), pondering_budget);
     // The search ends by itself and leaves the clock idle.
     EXPECT_NE(result.get(), 0);
     search_wait();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(time_management::time_manage_state.load(), 0u);
-    EXPECT_EQ(time_management::allotted_time.load(), -1);
-    EXPECT_EQ(time_management::start.load(), -1);
+    EXPECT_EQ(search_clock::time_manage_state.load(), 0u);
+    EXPECT_EQ(search_clock::allotted_time.load(), -1);
+    EXPECT_EQ(search_clock::start.load(), -1);
 
     // With a single legal move the ponder search is stopped, no timer armed.
     board = parsing_from_fen(ONE_LEGAL_MOVE);
@@ -215,7 +217,7 @@ TEST_F(TimeManagerTest, PonderhitTurnsThePonderSearchIntoATimedOne) {
     testing::internal::CaptureStdout();
     result = time_management_parse_uci(&board, long_clock.argv(), long_clock.argc());
     time_management_ponderhit(&board);
-    EXPECT_EQ(time_management::time_manage_state.load(), 0u);
+    EXPECT_EQ(search_clock::time_manage_state.load(), 0u);
     EXPECT_EQ(result.get(), make_move(0, 9));
     search_wait();
     testing::internal::GetCapturedStdout();
@@ -257,7 +259,7 @@ TEST_F(TimeManagerTest, AgeingPassBeforeSearchesOfAtLeast251Ms) {
         EXPECT_EQ(result.get(), make_move(0, 56)) << c.arguments;
         search_wait();
         testing::internal::GetCapturedStdout();
-        time_management_clear_clock();
+        search_clock_clear();
         EXPECT_EQ(entry.key, KEY) << c.arguments;
         EXPECT_EQ(entry.age, c.ages ? 0 : 1) << c.arguments;
     }
@@ -272,8 +274,8 @@ TEST_F(TimeManagerTest, SingleLegalMoveAnswersAtOnceWithoutTimer) {
     ASSERT_EQ(result.wait_for(std::chrono::seconds(0)), std::future_status::ready);
     EXPECT_EQ(result.get(), make_move(0, 9));
     EXPECT_FALSE(async_is_currently_searching.load());
-    EXPECT_EQ(time_management::time_manage_state.load(), 0u);
-    EXPECT_EQ(time_management::start.load(), -1);
+    EXPECT_EQ(search_clock::time_manage_state.load(), 0u);
+    EXPECT_EQ(search_clock::start.load(), -1);
 }
 
 TEST_F(TimeManagerTest, OverheadBounds) {

@@ -63,8 +63,13 @@ def main():
     check_eq("everything else as native", [line for line in web if line not in refusals], native)
     sizes = [line for line in native if line.startswith("entries = ")]
     kept = len(REFUSED_MIB) + 1
-    check("tables", len(sizes) == kept + 1 and all("/8388608 " in line for line in sizes[:kept]) and
-          f"/{ACCEPTED_MIB * 65536} " in sizes[-1], f"'tt status' lines {sizes}")
+    check(
+        "tables",
+        len(sizes) == kept + 1
+        and all("/8388608 " in line for line in sizes[:kept])
+        and f"/{ACCEPTED_MIB * 65536} " in sizes[-1],
+        f"'tt status' lines {sizes}",
+    )
     finish()
 
 

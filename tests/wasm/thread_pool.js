@@ -6,14 +6,15 @@
 // workers as the threads come, and the searches still end with the same
 // moves and node counts. Neither may write anything on standard error.
 //
-//   node --no-experimental-fetch thread_pool.js BUILD_WEB_DIR
+//   node thread_pool.js BUILD_WEB_DIR
 //
 // Exit status 0 only when every check holds.
 const path = require('node:path');
 const workerThreads = require('node:worker_threads');
+const { KIWI_FEN } = require('../support/positions.js');
 
 // The runtime makes its workers with worker_threads.Worker, looked up when
-// talvik.js is loaded: a subclass counts them.
+// an engine starts: a subclass counts them.
 let workersMade = 0;
 const NodeWorker = workerThreads.Worker;
 workerThreads.Worker = class extends NodeWorker {
@@ -22,100 +23,80 @@ workerThreads.Worker = class extends NodeWorker {
     ++workersMade;
   }
 };
-const Talvik = require(path.resolve(process.argv[2] || 'build-web', 'talvik.js'));
+const BUILD = path.resolve(process.argv[2] || 'build-web');
 
 const SEARCH_TIMEOUT_MS = 60000;
-const OPENING = 'e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6 e1g1 f8e7';
+const OPENING = 'e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6 e1g1 f8e7'.split(' ');
+const CLOCK = { wtime: 2000, btime: 2000, winc: 20, binc: 20 };
 
-// One engine on a pool of the given size (undefined: the build's own).
-// Resolves with its output lines, its standard-error lines, the workers the
-// runtime made and the exit status.
-function playSession(pool, steps) {
-  return new Promise((resolve, reject) => {
-    const out = [];
-    const err = [];
-    let waiting = null;
-    const before = workersMade;
-    const options = {
-      print: (line) => {
-        out.push(line);
-        if (waiting && waiting.test(line)) {
-          const done = waiting;
-          waiting = null;
-          done.resolve();
-        }
-      },
-      printErr: (line) => err.push(line),
-      onExit: (status) => resolve({ out, err, workers: workersMade - before, status }),
-      quit: () => {},
-    };
-    if (pool !== undefined) options.talvikThreadPool = pool;
-    Talvik(options).then(async (engine) => {
-      const answer = (test) =>
-        new Promise((done, fail) => {
-          const timer = setTimeout(
-            () => fail(new Error(`no answer after: ${out.slice(-5).join(' | ')}`)),
-            SEARCH_TIMEOUT_MS,
-          );
-          waiting = {
-            test,
-            resolve: () => {
-              clearTimeout(timer);
-              done();
-            },
-          };
-        });
-      try {
-        for (const [line, until] of steps) {
-          const answered = until ? answer((l) => l.startsWith(until)) : null;
-          engine.talvikSendLine(line);
-          if (answered) await answered;
-        }
-        engine.talvikEndInput();
-      } catch (e) {
-        reject(e);
-      }
-    }, reject);
-  });
+// One engine on a pool of the given size (undefined: the build's own),
+// played by play(engine) and then sent "quit". Resolves with what play
+// returned, the engine's standard-error lines, the workers the runtime made
+// and the exit status.
+async function onPool(uci, pool, play) {
+  const before = workersMade;
+  const engine = await uci.startEngine({ engineDir: BUILD, threadPool: pool });
+  const err = [];
+  engine.onLine((text, stream) => stream === 'stderr' && err.push(text));
+  const result = await play(engine);
+  const status = await engine.quit();
+  return { result, err, workers: workersMade - before, status };
 }
 
-// A game's worth of quick searches of every kind that starts threads.
-function quickPlay() {
-  const steps = [
-    ['uci', 'uciok'],
-    ['isready', 'readyok'],
-  ];
-  const moves = OPENING.split(' ');
-  for (let i = 0; i <= moves.length; ++i) {
-    steps.push([`position startpos moves ${moves.slice(0, i).join(' ')}`, null]);
-    steps.push([i % 2 ? 'go movetime 15' : 'go wtime 2000 btime 2000 winc 20 binc 20', 'bestmove']);
+// A game's worth of quick searches of every kind that starts threads;
+// resolves with the number of answers and the number of searches.
+async function quickPlay(engine) {
+  const limit = { timeout: SEARCH_TIMEOUT_MS };
+  let searches = 0;
+  let answers = 0;
+  const answered = async (search) => {
+    ++searches;
+    if ((await search).bestmove) ++answers;
+  };
+  await engine.uci();
+  await engine.isready();
+  for (let i = 0; i <= OPENING.length; ++i) {
+    engine.position({ moves: OPENING.slice(0, i) });
+    await answered(engine.go(i % 2 ? { movetime: 15 } : CLOCK, limit));
   }
-  steps.push(['setoption name Ponder value true', null]);
-  steps.push(['position startpos moves e2e4', null]);
-  steps.push(['go ponder wtime 2000 btime 2000 winc 20 binc 20', 'info depth 3']);
-  steps.push(['ponderhit', 'bestmove']);
-  steps.push(['go infinite', 'info depth 4']);
-  steps.push(['stop', 'bestmove']);
-  for (const depth of [1, 5, 7]) steps.push([`go depth ${depth}`, 'bestmove']);
-  steps.push(['quit', null]);
-  return steps;
+  await engine.setoption('Ponder', true);
+  engine.position({ moves: ['e2e4'] });
+  let hit = false;
+  const onPonderInfo = (info) => {
+    if (info.depth >= 3 && !hit) {
+      hit = true;
+      engine.ponderhit();
+    }
+  };
+  await answered(engine.go({ ponder: true, ...CLOCK }, { ...limit, onInfo: onPonderInfo }));
+  let stopped = false;
+  const onInfiniteInfo = (info) => {
+    if (info.depth >= 4 && !stopped) {
+      stopped = true;
+      engine.stop();
+    }
+  };
+  await answered(engine.go({ infinite: true }, { ...limit, onInfo: onInfiniteInfo }));
+  for (const depth of [1, 5, 7]) await answered(engine.go({ depth }, limit));
+  return { searches, answers };
 }
 
-// Depth-bounded searches, whose node counts do not depend on timing.
-function depthSearches() {
-  const steps = [
-    ['isready', 'readyok'],
-    ['position startpos moves e2e4', null],
-  ];
-  for (const depth of [1, 4, 6]) steps.push([`go depth ${depth}`, 'bestmove']);
-  steps.push(['position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -', null]);
-  steps.push(['go depth 5', 'bestmove']);
-  steps.push(['quit', null]);
-  return steps;
+// Depth-bounded searches, whose figures do not depend on timing: every
+// iteration's depth, score, nodes and line, and each answer.
+async function depthSearches(engine) {
+  const limit = { timeout: SEARCH_TIMEOUT_MS };
+  const seen = [];
+  const record = ({ bestmove, ponder, infos }) => {
+    for (const { depth, score, nodes, pv } of infos) if (score !== null) seen.push({ depth, score, nodes, pv });
+    seen.push({ bestmove, ponder });
+  };
+  await engine.isready();
+  engine.position({ moves: ['e2e4'] });
+  for (const depth of [1, 4, 6]) record(await engine.go({ depth }, limit));
+  engine.position({ fen: KIWI_FEN });
+  record(await engine.go({ depth: 5 }, limit));
+  return seen;
 }
-
-const searchLines = (out) =>
-  out.filter((l) => l.startsWith('bestmove') || l.startsWith('info depth')).map((l) => l.replace(/ nps \d+/, ''));
 
 let failures = 0;
 function check(name, condition, detail) {
@@ -124,14 +105,10 @@ function check(name, condition, detail) {
   console.log(`FAIL ${name}: ${detail}`);
 }
 
-const bestmoveCount = (steps) => steps.filter(([, until]) => until === 'bestmove').length;
-
 async function main() {
+  const uci = await import('../../js/node.js');
   // Every worker of the pool is made at start-up, before main runs.
-  const idle = await playSession(undefined, [
-    ['uci', 'uciok'],
-    ['quit', null],
-  ]);
+  const idle = await onPool(uci, undefined, (engine) => engine.uci());
   const pool = idle.workers;
   check('a pool', pool > 1, `${pool} workers`);
 
@@ -139,24 +116,26 @@ async function main() {
     ["the build's pool", undefined],
     ['a pool of one', 1],
   ]) {
-    const quick = await playSession(size, quickPlay());
-    const bestmoves = quick.out.filter((l) => l.startsWith('bestmove')).length;
-    check(`${name}: quick play answers`, bestmoves === bestmoveCount(quickPlay()), `${bestmoves} bestmove lines`);
+    const quick = await onPool(uci, size, quickPlay);
+    const { searches, answers } = quick.result;
+    check(`${name}: quick play answers`, answers === searches, `${answers} moves for ${searches} searches`);
     check(`${name}: exit status`, quick.status === 0, `status ${quick.status}`);
     check(`${name}: standard error`, quick.err.length === 0, quick.err.join('\n'));
     if (size === undefined)
       check(`${name} is not outgrown`, quick.workers === pool, `${quick.workers} vs ${pool} workers`);
     else check(`${name} grows`, quick.workers > size, `${quick.workers} workers`);
-    console.log(`${name}: ${bestmoves} quick searches, ${quick.workers} workers made`);
+    console.log(`${name}: ${answers} quick searches, ${quick.workers} workers made`);
   }
 
-  const reference = await playSession(undefined, depthSearches());
-  const overflow = await playSession(1, depthSearches());
+  const reference = await onPool(uci, undefined, depthSearches);
+  const overflow = await onPool(uci, 1, depthSearches);
+  const text = (seen) => seen.map((entry) => JSON.stringify(entry)).join('\n');
   check(
     'same searches on a pool of one',
-    JSON.stringify(searchLines(overflow.out)) === JSON.stringify(searchLines(reference.out)),
-    `\n${searchLines(reference.out).join('\n')}\n---\n${searchLines(overflow.out).join('\n')}`,
+    text(overflow.result) === text(reference.result),
+    `\n${text(reference.result)}\n---\n${text(overflow.result)}`,
   );
+  console.log(`depth searches: ${reference.result.length} iterations and answers on each pool`);
   check(
     'depth searches: standard error',
     overflow.err.length === 0 && reference.err.length === 0,

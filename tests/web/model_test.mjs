@@ -4,6 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Chess } from '../../web/node_modules/chess.js/dist/esm/chess.js';
+import { BARE_KINGS_FEN, BLACK_QUEEN_UP_FEN, MATE_IN_ONE_FEN } from '../support/positions.js';
 import {
   gameAddMove,
   gameCreate,
@@ -189,7 +190,7 @@ test("the engine's refusals of positions chess.js accepts, in the engine's words
     if (refuser !== 'chess.js') assert.equal(check.engineReason, reason);
   }
   for (const fen of [
-    '8/8/8/8/8/8/8/K1k5 w - - 0 1',
+    BARE_KINGS_FEN,
     '4k3/4R3/8/8/8/8/8/4K3 b - - 0 1',
     'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -',
   ]) {
@@ -199,7 +200,7 @@ test("the engine's refusals of positions chess.js accepts, in the engine's words
 });
 
 test('figures: pawns from White, mates with their distance from the line or M, the bar, the line in SAN', () => {
-  const mateIn1 = '6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1';
+  const mateIn1 = MATE_IN_ONE_FEN;
   const blackMates = 'r5k1/8/8/8/8/8/4PPPP/6K1 w - - 0 1'; // Black mates after White's move
   const cases = [
     [35, mateIn1, [], '+0.35'],
@@ -214,7 +215,7 @@ test('figures: pawns from White, mates with their distance from the line or M, t
   assert.equal(whiteShare(0, 'w'), 0.5);
   assert.equal(whiteShare(10000, 'b'), 0);
   assert.ok(whiteShare(300, 'w') > 0.7 && whiteShare(300, 'w') < 0.8);
-  assert.equal(lineText('4k3/3q4/8/8/8/8/8/4K3 b - - 0 1', ['d7d5', 'e1f2', 'zz']), '1\u2026 Qd5 2. Kf2');
+  assert.equal(lineText(BLACK_QUEEN_UP_FEN, ['d7d5', 'e1f2', 'zz']), '1\u2026 Qd5 2. Kf2');
 });
 
 test('stored state: the tree, its tip and annotations read back; another version or broken text is an error', () => {

@@ -1,39 +1,45 @@
 'use strict';
-// The page in headless Chromium, served as `make web-serve` serves it: one
+// The page in headless Chromium or Firefox ESR, served as `make web-serve` serves it: one
 // browser for the whole run, moves made by clicking the board, a game of the
 // engine against itself judged by chess.js, analysis, take-back, the PGN,
 // node counts against the native engine, and the faults the page must show.
 //
-//   node page_test.js BUILD_WEB_DIR NATIVE_ENGINE
+//   node page_test.js BUILD_WEB_DIR NATIVE_ENGINE [chromium|firefox]
 //
-// Chromium is found as $CHROMIUM, or chromium / chromium-browser on PATH.
+// Chromium is found as $CHROMIUM, or chromium / chromium-browser on PATH;
+// Firefox ESR as $FIREFOX or firefox-esr, driven through WebDriver BiDi.
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const { spawn, execFileSync } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 const { Chess } = require('chess.js');
 const { serve } = require('../../web/serve.js');
+const { BLACK_QUEEN_UP_FEN, MATE_IN_ONE_FEN } = require('../support/positions.js');
+
+let uci; // the engine module, an ES module
 
 const BUILD = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 const NATIVE = path.resolve(process.argv[3] || path.join(__dirname, '../../build-test/talvik'));
+const BROWSER = process.argv[4] || 'chromium';
+const FIREFOX = BROWSER === 'firefox';
 const SELF_PLAY_PLIES = 150;
 const START_PLACEMENT = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR';
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
+function findBrowser() {
+  const own = FIREFOX ? process.env.FIREFOX : process.env.CHROMIUM;
+  if (own) return own;
+  for (const name of FIREFOX ? ['firefox-esr', 'firefox'] : ['chromium', 'chromium-browser']) {
     try {
       return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
     } catch {
       // not this one
     }
   }
-  throw new Error('no chromium on PATH (set CHROMIUM to its path)');
+  throw new Error(`no ${BROWSER} on PATH (set ${FIREFOX ? 'FIREFOX' : 'CHROMIUM'} to its path)`);
 }
 
 let server;
@@ -41,6 +47,7 @@ let plainServer;
 let browser;
 let page;
 let userDataDir;
+let downloads; // where the browser saves a download
 const faults = []; // console errors and uncaught exceptions, of every page
 
 function watch(p, name) {
@@ -154,57 +161,37 @@ async function consoleCommand(text) {
   await page.keyboard.press('Enter');
 }
 
-// "info depth D ... nodes N ... pv ..." of one search from the native engine.
-function nativeSearch(commands) {
-  return new Promise((resolve, reject) => {
-    const engine = spawn(NATIVE, [], { stdio: ['pipe', 'pipe', 'inherit'] });
-    let buffer = '';
-    const infos = [];
-    engine.stdout.setEncoding('latin1');
-    engine.stdout.on('data', (chunk) => {
-      buffer += chunk;
-      let end;
-      while ((end = buffer.indexOf('\n')) >= 0) {
-        const line = buffer.slice(0, end);
-        buffer = buffer.slice(end + 1);
-        if (/^info depth \d+ score/.test(line)) infos.push(line);
-        if (line.startsWith('bestmove')) {
-          engine.stdin.end('quit\n');
-          resolve({ infos, bestmove: line });
-        }
-      }
-    });
-    engine.on('error', reject);
-    engine.stdin.write(commands.join('\n') + '\n');
-  });
-}
-
-// depth, nodes and pv of each iteration: the speed is the machine's, not the engine's.
-function searchFingerprint(lines) {
-  return lines.map((line) => line.replace(/ nps \d+/, ''));
+// depth, score, nodes and pv of each iteration: the speed is the machine's, not the engine's.
+function searchFingerprint(infos) {
+  return infos
+    .filter((info) => info.score !== null)
+    .map(({ depth, score, nodes, pv }) => ({ depth, score, nodes, pv }));
 }
 
 before(async () => {
+  uci = await import('../../js/node.js');
   assert.ok(fs.existsSync(path.join(BUILD, 'index.html')), `no page in ${BUILD}: run make web`);
   server = await serve(BUILD, 0);
-  // The same files without the isolation headers.
-  plainServer = http.createServer((request, response) => {
-    const file = path.join(BUILD, new URL(request.url, 'http://x').pathname.replace(/\/$/, '/index.html'));
-    if (!file.startsWith(BUILD) || !fs.existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    const type = file.endsWith('.js')
-      ? 'text/javascript'
-      : file.endsWith('.css')
-        ? 'text/css'
-        : file.endsWith('.html')
-          ? 'text/html'
-          : 'application/octet-stream';
-    response.writeHead(200, { 'Content-Type': type }).end(fs.readFileSync(file));
-  });
-  await new Promise((resolve) => plainServer.listen(0, '127.0.0.1', resolve));
-  userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'talvik-chromium-'));
+  // The same files without the isolation headers, as a plain static host serves them.
+  plainServer = await serve(BUILD, 0, '127.0.0.1', { isolation: false });
+  userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), `talvik-${BROWSER}-`));
+  downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'talvik-downloads-'));
+  if (FIREFOX) {
+    browser = await puppeteer.launch({
+      browser: 'firefox',
+      protocol: 'webDriverBiDi',
+      executablePath: findBrowser(),
+      headless: true,
+      userDataDir,
+      extraPrefsFirefox: {
+        'browser.download.dir': downloads,
+        'browser.download.folderList': 2,
+        'browser.download.useDownloadDir': true,
+        'browser.download.always_ask_before_handling_new_types': false,
+        'browser.helperApps.neverAsk.saveToDisk': 'application/x-chess-pgn',
+      },
+    });
+  }
   const args = [
     '--disable-gpu',
     '--disable-quic',
@@ -214,7 +201,8 @@ before(async () => {
     '--disable-sync',
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: findChromium(), headless: 'shell', args, userDataDir });
+  if (!FIREFOX)
+    browser = await puppeteer.launch({ executablePath: findBrowser(), headless: 'shell', args, userDataDir });
   page = await browser.newPage();
   await page.setViewport({ width: 1200, height: 860 });
   watch(page, 'page');
@@ -222,9 +210,13 @@ before(async () => {
 
 after(async () => {
   if (browser) await browser.close();
-  if (server) server.close();
-  if (plainServer) plainServer.close();
+  for (const s of [server, plainServer]) {
+    if (!s) continue;
+    s.closeAllConnections();
+    s.close();
+  }
   if (userDataDir) fs.rmSync(userDataDir, { recursive: true, force: true });
+  if (downloads) fs.rmSync(downloads, { recursive: true, force: true });
 });
 
 test('the page loads cross-origin isolated and the engine answers uci', { timeout: 60000 }, async (t) => {
@@ -262,7 +254,7 @@ test('the licences ship beside the page', async () => {
   assert.match(texts.own.text, /GNU GENERAL PUBLIC LICENSE/);
   assert.match(texts.chess.text, /Redistribution and use in source and binary forms/);
   assert.match(texts.board.text, /Permission is hereby granted, free of charge/);
-  for (const name of ['chess.js', 'cm-chessboard', 'GPL-3.0-or-later', 'CC BY-SA 3.0'])
+  for (const name of ['chess.js', 'cm-chessboard', 'GPL-3.0-or-later', 'CC BY-SA 3.0', 'Cburnett', 'Rfc1394', 'shaack'])
     assert.ok(texts.notices.text.includes(name), name);
   assert.ok(
     texts.notices.text.includes(texts.chess.text.trim()) && texts.notices.text.includes(texts.board.text.trim()),
@@ -371,10 +363,11 @@ test(
 test('the PGN shown and downloaded reads back in chess.js to the same moves', { timeout: 20000 }, async () => {
   const state = await gameState();
   const shown = await page.$eval('#pgn', (node) => node.value);
-  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'talvik-downloads-'));
   try {
-    const cdp = await page.createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    if (!FIREFOX) {
+      const cdp = await page.createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    }
     await page.click('#pgn-download');
     const file = path.join(downloads, 'talvik-game.pgn');
     for (let i = 0; i < 100 && !fs.existsSync(file); i++) await new Promise((resolve) => setTimeout(resolve, 50));
@@ -386,7 +379,7 @@ test('the PGN shown and downloaded reads back in chess.js to the same moves', { 
       assert.equal(chess.getHeaders().Result, state.result ? state.result.pgn : '*');
     }
   } finally {
-    fs.rmSync(downloads, { recursive: true, force: true });
+    fs.rmSync(path.join(downloads, 'talvik-game.pgn'), { force: true });
   }
 });
 
@@ -417,9 +410,9 @@ test(
   { timeout: 30000 },
   async () => {
     await newGame('none', 1);
-    await page.$eval('#fen', (node) => (node.value = '4k3/3q4/8/8/8/8/8/4K3 b - - 0 1'));
+    await page.$eval('#fen', (node, fen) => (node.value = fen), BLACK_QUEEN_UP_FEN);
     await page.click('#set-fen');
-    await waitForPlacement('4k3/3q4/8/8/8/8/8/4K3');
+    await waitForPlacement(BLACK_QUEEN_UP_FEN.split(' ')[0]);
     await page.click('#analyse');
     await page.waitForFunction(() => Number(document.getElementById('info-depth').textContent) >= 5, {
       timeout: 20000,
@@ -432,7 +425,7 @@ test(
     if (/^\u2212\d/.test(score)) assert.ok(Number(score.slice(1)) > 5, `score ${score}`);
     // "1… Qd5 2. Kf2 ...": Black's move first, then White's with its number.
     assert.match(pv, /^1\u2026 [KQ][a-h1-8x+#]+( 2\. K\S+( \S+( 3\. .*)?)?)?$/, `pv ${pv}`);
-    const chess = new Chess('4k3/3q4/8/8/8/8/8/4K3 b - - 0 1');
+    const chess = new Chess(BLACK_QUEEN_UP_FEN);
     for (const san of pv.split(' ').filter((word) => !/^\d+[.\u2026]$/.test(word))) chess.move(san);
   },
 );
@@ -688,7 +681,7 @@ test(
   { timeout: 30000 },
   async () => {
     await newGame('none', 1);
-    await page.$eval('#fen', (node) => (node.value = '6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1'));
+    await page.$eval('#fen', (node, fen) => (node.value = fen), MATE_IN_ONE_FEN);
     await page.click('#set-fen');
     await page.click('#analyse');
     await page.waitForFunction(() => document.getElementById('info-score').textContent === '#1', { timeout: 10000 });
@@ -719,15 +712,24 @@ test(
   async () => {
     const phone = await browser.newPage();
     watch(phone, 'phone');
-    await phone.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    // Firefox through WebDriver BiDi has no touch emulation: there the phone's size, and clicks.
+    const touch = !FIREFOX;
+    await phone.setViewport({
+      width: 390,
+      height: 844,
+      ...(touch && { isMobile: true, hasTouch: true, deviceScaleFactor: 2 }),
+    });
     await phone.goto(`http://127.0.0.1:${server.address().port}/`);
-    await phone.waitForFunction(() => window.talvikTest && window.talvikTest.engine().ready, { timeout: 20000 });
+    await phone.waitForFunction(() => window.talvikTest && window.talvikTest.engine().ready, {
+      timeout: 20000,
+      polling: 100,
+    });
     await phone.$eval('#engine-side', (node) => {
       node.value = 'b';
       node.dispatchEvent(new Event('change'));
     });
     await phone.$eval('#movetime', (node) => (node.value = '0.1'));
-    await phone.tap('#new-game');
+    await (touch ? phone.tap('#new-game') : phone.click('#new-game'));
     await phone.evaluate(() => window.scrollTo(0, 0));
     const boardTop = await phone.$eval('#board', (node) => node.getBoundingClientRect().top);
     const boardBottom = await phone.$eval('#board', (node) => node.getBoundingClientRect().bottom);
@@ -737,7 +739,7 @@ test(
         .filter((n) => n.offsetParent !== null && n.getBoundingClientRect().height < 40)
         .map((n) => n.id || n.textContent),
     );
-    assert.deepEqual(small, [], 'controls under 40 px');
+    if (touch) assert.deepEqual(small, [], 'controls under 40 px');
     for (let move = 0; move < 5; move++) {
       const state = await phone.evaluate(() => window.talvikTest.state());
       const pawn = new Chess(state.viewFen).moves({ verbose: true }).find((m) => m.piece === 'p');
@@ -746,9 +748,13 @@ test(
           const r = node.getBoundingClientRect();
           return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
         });
-        await phone.touchscreen.tap(centre.x, centre.y);
+        await (touch ? phone.touchscreen.tap(centre.x, centre.y) : phone.mouse.click(centre.x, centre.y));
       }
-      await phone.waitForFunction((n) => window.talvikTest.state().uci.length === n, { timeout: 20000 }, 2 * move + 2);
+      await phone.waitForFunction(
+        (n) => window.talvikTest.state().uci.length === n,
+        { timeout: 20000, polling: 100 },
+        2 * move + 2,
+      );
       assert.equal(await phone.evaluate(() => window.scrollY), 0, `the page scrolled after move ${move + 1}`);
       assert.equal(await phone.$eval('#board', (node) => node.getBoundingClientRect().top), boardTop);
     }
@@ -773,6 +779,31 @@ test("when the engine's runtime ends, the page says so and starts a fresh engine
   );
 });
 
+test(
+  'a fatal input during a search ends the runtime with its message, and a fresh engine starts',
+  { timeout: 60000 },
+  async () => {
+    await newGame('none', 1);
+    const mark = await logMark();
+    await consoleCommand('go infinite');
+    await page.waitForFunction(
+      (from) => window.talvikTest.log(from).some((l) => l.text.startsWith('info depth')),
+      { timeout: 20000 },
+      mark,
+    );
+    await consoleCommand('position startpos moves zz');
+    await page.waitForFunction(() => window.talvikTest.engine().restarts === 2 && window.talvikTest.engine().ready, {
+      timeout: 45000,
+    });
+    assert.match(
+      await page.$eval('#fault', (node) => node.textContent),
+      /^The engine stopped: "illegal uci move: zz" \(it exited with status 1\); a fresh engine has started\.$/,
+    );
+    const lines = (await logSince(mark)).filter((l) => l.direction === 'in').map((l) => l.text);
+    assert.ok(lines.includes('illegal uci move: zz'), "the engine's last words are not in the log");
+  },
+);
+
 // On the fresh engine of the test before: the table and the move-ordering
 // tables live on from search to search, so both engines start from nothing.
 test("go depth 8 from the start position gives the native engine's node counts", { timeout: 60000 }, async () => {
@@ -781,7 +812,11 @@ test("go depth 8 from the start position gives the native engine's node counts",
   const told = (await logSince(0)).filter((l) => l.direction === 'out').map((l) => l.text);
   const sinceStart = told.slice(told.lastIndexOf('uci'));
   assert.ok(!sinceStart.some((l) => l.startsWith('go')), 'the engine has searched since its start');
-  const native = await nativeSearch([...sinceStart, 'position startpos', 'go depth 8']);
+  // The same lines to the native engine, through the engine module.
+  const nativeEngine = await uci.startNativeEngine(NATIVE);
+  for (const text of [...sinceStart, 'position startpos', 'go depth 8']) nativeEngine.send(text);
+  const native = await nativeEngine.searching;
+  await nativeEngine.quit();
   const mark = await logMark();
   await consoleCommand('position startpos');
   await consoleCommand('go depth 8');
@@ -791,28 +826,91 @@ test("go depth 8 from the start position gives the native engine's node counts",
     mark,
   );
   const lines = (await logSince(mark)).filter((l) => l.direction === 'in').map((l) => l.text);
-  const infos = lines.filter((l) => /^info depth \d+ score/.test(l));
-  assert.equal(infos.length, 8);
+  const infos = lines.map(uci.parseInfo).filter(Boolean);
+  assert.equal(searchFingerprint(infos).length, 8);
   assert.deepEqual(searchFingerprint(infos), searchFingerprint(native.infos));
-  assert.equal(
-    lines.find((l) => l.startsWith('bestmove')),
-    native.bestmove,
-  );
+  const answer = lines.map(uci.parseBestmove).find(Boolean);
+  assert.deepEqual(answer, { bestmove: native.bestmove, ponder: native.ponder });
+  assert.ok(native.bestmove);
 });
 
+async function waitReady(p, timeout = 30000) {
+  await p.waitForFunction(() => window.talvikTest && window.talvikTest.engine().ready, { timeout });
+}
+
+async function typeMoveOn(p, text) {
+  await p.$eval(
+    '#move-form',
+    (form, v) => {
+      form.querySelector('#move-input').value = v;
+      form.requestSubmit();
+    },
+    text,
+  );
+}
+
 test(
-  'without cross-origin isolation the page names the two headers its server must send',
-  { timeout: 30000 },
-  async () => {
+  'served without the isolation headers the page is isolated by its service worker, plays, and plays offline',
+  { timeout: 90000 },
+  async (t) => {
     const plain = await browser.newPage();
-    watch(plain, 'page without isolation');
+    watch(plain, 'page without isolation headers');
+    const started = Date.now();
     await plain.goto(`http://127.0.0.1:${plainServer.address().port}/`);
-    await plain.waitForFunction(() => !document.getElementById('fault').hidden, { timeout: 20000 });
-    const text = await plain.$eval('#fault', (node) => node.textContent);
+    await waitReady(plain);
+    t.diagnostic(`ready ${Date.now() - started} ms after navigation, with the worker's one reload`);
+    assert.equal(await plain.evaluate(() => self.crossOriginIsolated), true);
+    assert.equal(await plain.evaluate(() => Boolean(navigator.serviceWorker.controller)), true);
+    await plain.$eval('#engine-side', (node) => {
+      node.value = 'b';
+      node.dispatchEvent(new Event('change'));
+    });
+    await plain.$eval('#movetime', (node) => (node.value = '0.2'));
+    await plain.click('#new-game');
+    await typeMoveOn(plain, 'e4');
+    await plain.waitForFunction(() => window.talvikTest.state().uci.length === 2, { timeout: 20000 });
+    // No server any more: the worker's cache serves the page, its libraries and the engine.
+    plainServer.closeAllConnections();
+    await new Promise((resolve) => plainServer.close(resolve));
+    plainServer = null;
+    // Reloaded as a person does: puppeteer's own reload goes past the worker.
+    await Promise.all([plain.waitForNavigation(), plain.evaluate(() => location.reload())]);
+    await waitReady(plain);
+    assert.equal(await plain.evaluate(() => self.crossOriginIsolated), true);
+    assert.equal((await plain.evaluate(() => window.talvikTest.state())).uci.length, 2, 'the game is gone');
+    await typeMoveOn(plain, 'd4');
+    await plain.waitForFunction(() => window.talvikTest.state().uci.length === 4, { timeout: 20000 });
+    await plain.close();
+  },
+);
+
+test(
+  'a load its worker does not serve (a hard reload) reloads once, then names the headers instead of reloading again',
+  // WebDriver BiDi has no way to have a page's loads go past its worker.
+  { timeout: 30000, skip: FIREFOX && 'Firefox through WebDriver BiDi cannot bypass a service worker' },
+  async () => {
+    const host = await serve(BUILD, 0, '127.0.0.1', { isolation: false });
+    const bypassed = await browser.newPage();
+    watch(bypassed, 'page that bypasses its worker');
+    await bypassed.setBypassServiceWorker(true);
+    let loads = 0;
+    bypassed.on('load', () => loads++);
+    try {
+      await bypassed.goto(`http://127.0.0.1:${host.address().port}/`);
+      await bypassed.waitForFunction(() => document.getElementById('engine-status').dataset.state === 'failed', {
+        timeout: 20000,
+      });
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+    } finally {
+      host.closeAllConnections();
+      host.close();
+    }
+    assert.equal(loads, 2);
+    const text = await bypassed.$eval('#fault', (node) => node.textContent);
+    assert.match(text, /a hard reload .* bypasses it, so reload normally/);
     assert.match(text, /Cross-Origin-Opener-Policy: same-origin/);
     assert.match(text, /Cross-Origin-Embedder-Policy: require-corp/);
-    assert.equal(await plain.$eval('#engine-status', (node) => node.dataset.state), 'failed');
-    await plain.close();
+    await bypassed.close();
   },
 );
 
@@ -847,7 +945,10 @@ test(
 );
 
 test('a page whose scripts cannot load says so instead of standing blank', { timeout: 30000 }, async () => {
-  const broken = await browser.newPage();
+  // A context of its own, which no service worker serves yet: the worker's
+  // cache would answer before the interception sees the request.
+  const context = await browser.createBrowserContext();
+  const broken = await context.newPage();
   await broken.setRequestInterception(true);
   broken.on('request', (request) =>
     request.url().endsWith('/lib/chess.js/chess.js') ? request.abort() : request.continue(),
@@ -856,6 +957,7 @@ test('a page whose scripts cannot load says so instead of standing blank', { tim
   await broken.waitForFunction(() => !document.getElementById('fault').hidden, { timeout: 20000 });
   assert.match(await broken.$eval('#fault', (node) => node.textContent), /could not start its scripts/);
   await broken.close();
+  await context.close();
 });
 
 test('no console error and no uncaught exception during the whole run', () => {

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { REFUSED_FENS } from './refused_fens.mjs';
+import { BARE_KINGS_FEN } from '../support/positions.js';
 import { checkPosition } from '../../web/model/position_check.js';
 
 const engine = process.env.TALVIK_NATIVE || '';
@@ -21,7 +22,7 @@ test('the native engine refuses each position the page refuses, with the same re
   }
   // And one the page plays, the engine plays too.
   const run = spawnSync(engine, [], {
-    input: 'position fen 8/8/8/8/8/8/8/K1k5 w - - 0 1\nisready\nquit\n',
+    input: `position fen ${BARE_KINGS_FEN}\nisready\nquit\n`,
     encoding: 'latin1',
     timeout: 10000,
   });

@@ -26,11 +26,12 @@ module.exports = [
   },
   // The page, served to browsers, and its engine worker (a classic script).
   { files: ['web/**'], ignores: ['web/serve.js'], languageOptions: { sourceType: 'script', globals: globals.browser } },
-  { files: ['web/engine_worker.js'], languageOptions: { globals: globals.worker } },
-  // The engine module runs both in node and in browsers.
+  // The engine module runs both in node and in browsers, its engine worker
+  // as a classic script in a worker.
   { files: ['js/**'], languageOptions: { globals: { ...globals.node, ...globals.browser } } },
+  { files: ['js/engine_worker.js'], languageOptions: { sourceType: 'script', globals: globals.worker } },
   // The browser tests' callbacks run inside the page.
-  { files: ['tests/web/**'], languageOptions: { globals: { ...globals.node, ...globals.browser } } },
+  { files: ['tests/web/**', 'tests/npm/**'], languageOptions: { globals: { ...globals.node, ...globals.browser } } },
   // The engine's --pre-js runs inside emscripten's runtime, in its ES5 style,
   // beside the runtime's own names and the engine's exported functions.
   {

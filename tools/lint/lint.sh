@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Lints every tracked script of the project, and checks the layout of the
-# JavaScript:
+# JavaScript and the Python:
 #   - JavaScript: ESLint and Prettier, at the versions pinned in
 #     tools/lint/package-lock.json (installed there with npm ci);
-#   - shell: shellcheck 0.9.0.
-# The tools come from Debian 12 when missing (node and npm, shellcheck). A
-# file counts by its extension or by its shebang, so a new file is checked as
-# soon as git tracks it. Fails, naming the files, on any finding.
+#   - shell: shellcheck 0.9.0;
+#   - Python: pyflakes 2.5.0 and black 23.1.0's check.
+# The tools come from Debian 12 when missing (node and npm, shellcheck,
+# pyflakes3, black). A file counts by its extension or by its shebang, so a
+# new file is checked as soon as git tracks it. Fails, naming the files, on
+# any finding.
 #
 #   tools/lint/lint.sh          check
-#   tools/lint/lint.sh --fix    apply ESLint's fixes and Prettier's layout in place
+#   tools/lint/lint.sh --fix    apply ESLint's fixes, Prettier's and black's layout in place
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -87,8 +89,29 @@ lint_shell() {
     shellcheck "${files[@]}" || failed+=(shellcheck)
 }
 
+lint_python() {
+    local files=()
+    mapfile -t files < <(tracked 'py' 'python3?')
+    [ ${#files[@]} -gt 0 ] || { echo "no tracked Python files" >&2; failed+=(python); return; }
+    bash tools/need_packages.sh pyflakes3=pyflakes3 black=black
+    need_version pyflakes3 2.5.0 || { failed+=(pyflakes); return; }
+    need_version black 23.1.0 || { failed+=(black); return; }
+    local black=(black --config tools/lint/black.toml --quiet)
+    if [ "$fix" -eq 1 ]; then
+        "${black[@]}" "${files[@]}" || failed+=(black)
+        return
+    fi
+    echo "pyflakes 2.5.0, black 23.1.0: ${#files[@]} Python files"
+    pyflakes3 "${files[@]}" || failed+=(pyflakes)
+    if ! "${black[@]}" --check "${files[@]}"; then
+        echo "not laid out as black does (tools/lint/lint.sh --fix lays them out)" >&2
+        failed+=(black)
+    fi
+}
+
 lint_javascript
 lint_shell
+lint_python
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "lint: findings from ${failed[*]}" >&2

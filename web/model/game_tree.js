@@ -25,6 +25,7 @@ function newNode(game, parent, move, fen) {
     comment: null,
     preComment: null,
     eval: null,
+    review: null, // what a review found on this move (review.js)
   };
 }
 

@@ -1,9 +1,12 @@
 // PGN read into game trees and written back from them: several games in one
 // text, tag pairs, variations, comments (braces and rest-of-line), NAGs and
 // the move suffixes "!", "?", "!!", "??", "!?", "?!" read as NAGs $1 to $6.
-// Each move is written SAN, then its NAGs, then its comment.
-import { validateFen } from 'chess.js';
+// Each move is written SAN, then its NAGs, then its comment. An engine's
+// score in a comment, "[%eval 0.35]" or "[%eval #-3]", is read into the
+// move's eval and written from it.
 import { gameAddMove, gameCreate, gameMainLine, gameHeader, moveNumberOf, DEFAULT_POSITION } from './game_tree.js';
+import { checkPosition } from './position_check.js';
+import { evalFromTag, evalTag } from './review.js';
 
 export class PgnError extends Error {
   constructor(message, line) {
@@ -134,9 +137,9 @@ export function pgnRead(text) {
     const fenHeader = headers.find(([name]) => name === 'FEN');
     let startFen = DEFAULT_POSITION;
     if (fenHeader) {
-      const check = validateFen(fenHeader[1]);
-      if (!check.ok) throw new PgnError(`its FEN tag is not a position: ${check.error}`, headerLine);
-      startFen = fenHeader[1];
+      const check = checkPosition(fenHeader[1]);
+      if (!check.ok) throw new PgnError(`its FEN tag is not a position: ${check.reason}`, headerLine);
+      startFen = check.fen;
     }
     const game = gameCreate(startFen, headers);
     // The parent of the next move, and the last move read, at each depth.
@@ -158,8 +161,15 @@ export function pgnRead(text) {
       }
       if (t.type === 'number') continue;
       if (t.type === 'comment') {
-        if (last) last.comment = appendComment(last.comment, t.value);
-        else if (parent === game.root && !stack.length) game.root.comment = appendComment(game.root.comment, t.value);
+        if (last) {
+          const text = t.value.replace(/\[%eval\s+([^\]]*)\]/g, (whole, inside) => {
+            const record = evalFromTag(inside, last.fen);
+            if (!record) return whole;
+            last.eval = record;
+            return '';
+          });
+          last.comment = appendComment(last.comment, text.replace(/\s+/g, ' ').trim());
+        } else if (parent === game.root && !stack.length) game.root.comment = appendComment(game.root.comment, t.value);
         else pendingPre = appendComment(pendingPre, t.value);
         continue;
       }
@@ -209,17 +219,17 @@ function commentToken(text) {
 
 // Tokens of the lines below `parent`: its first child's line with the other
 // children as variations after that first move.
-function lineTokens(game, parent, out, numberFirst, stopAt) {
+function lineTokens(game, parent, out, numberFirst, stopAt, evals = false) {
   let node = parent;
   let needNumber = numberFirst;
   while (node.children.length && node !== stopAt) {
     const [main, ...others] = node.children;
-    moveTokens(game, main, out, needNumber);
-    needNumber = main.comment !== null;
+    moveTokens(game, main, out, needNumber, evals);
+    needNumber = hasComment(main, evals);
     for (const other of others) {
       out.push('(');
-      moveTokens(game, other, out, true);
-      lineTokens(game, other, out, other.comment !== null, null);
+      moveTokens(game, other, out, true, evals);
+      lineTokens(game, other, out, hasComment(other, evals), null, evals);
       out.push(')');
       needNumber = true;
     }
@@ -228,14 +238,21 @@ function lineTokens(game, parent, out, numberFirst, stopAt) {
   return node;
 }
 
-function moveTokens(game, node, out, needNumber) {
+function hasComment(node, evals) {
+  return node.comment !== null || (evals && Boolean(node.eval));
+}
+
+function moveTokens(game, node, out, needNumber, evals) {
   if (node.preComment) out.push(commentToken(node.preComment));
   const number = moveNumberOf(game, node);
   if (node.move.color === 'w') out.push(`${number}.`);
   else if (needNumber || node.preComment) out.push(`${number}...`);
   out.push(node.move.san);
   for (const nag of node.nags) out.push(`$${nag}`);
-  if (node.comment !== null) out.push(commentToken(node.comment));
+  if (evals && node.eval) {
+    const text = node.comment ? ` ${node.comment.replace(/}/g, ')')}` : '';
+    out.push(`{ [%eval ${evalTag(node.eval)}]${text} }`);
+  } else if (node.comment !== null) out.push(commentToken(node.comment));
 }
 
 function wrap(tokens, width) {
@@ -266,8 +283,9 @@ function wrap(tokens, width) {
 
 // The game as PGN: the seven tags first, then the others; the movetext
 // wrapped at `width`. With `stopAt` (a game's tip), the lines below it,
-// which the game has not played, are written as a comment after it.
-export function pgnWrite(game, { width = 80, stopAt = null } = {}) {
+// which the game has not played, are written as a comment after it. With
+// `evals`, each scored move's comment starts with its "[%eval ...]".
+export function pgnWrite(game, { width = 80, stopAt = null, evals = false } = {}) {
   const result = game.result || '*';
   const headers = game.headers.filter(([name]) => name !== 'Result' && name !== 'SetUp' && name !== 'FEN');
   const ordered = [];
@@ -279,7 +297,7 @@ export function pgnWrite(game, { width = 80, stopAt = null } = {}) {
   if (game.startFen !== DEFAULT_POSITION) ordered.push(['SetUp', '1'], ['FEN', game.startFen]);
   const words = [];
   if (game.root.comment !== null && game.root.comment !== undefined) words.push(commentToken(game.root.comment));
-  const end = lineTokens(game, game.root, words, true, stopAt);
+  const end = lineTokens(game, game.root, words, true, stopAt, evals);
   if (stopAt && end === stopAt && stopAt.children.length) {
     const analysis = [];
     const plain = stripAnnotations(stopAt);
@@ -298,4 +316,18 @@ function stripAnnotations(node) {
     return c;
   };
   return copy(node, node.parent);
+}
+
+// One line for each game of a text with several: {index, white, black,
+// result, date, event, plies} for a list to choose from.
+export function pgnGameList(games) {
+  return games.map((game, index) => ({
+    index,
+    white: gameHeader(game, 'White') || '?',
+    black: gameHeader(game, 'Black') || '?',
+    result: game.result || '*',
+    date: gameHeader(game, 'Date') || '????.??.??',
+    event: gameHeader(game, 'Event') || '?',
+    plies: gameMainLine(game).length - 1,
+  }));
 }

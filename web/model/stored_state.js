@@ -8,7 +8,10 @@
 import { gameAddMove, gameCreate, nodePath } from './game_tree.js';
 import { checkPosition } from './position_check.js';
 
-export const SCHEMA_VERSION = 1;
+// Version 2 adds a review's findings on the moves; a version 1 text reads as
+// a game without them.
+export const SCHEMA_VERSION = 2;
+const READABLE_VERSIONS = new Set([1, SCHEMA_VERSION]);
 
 function nodeRecord(node) {
   const record = { san: node.move.san };
@@ -16,6 +19,7 @@ function nodeRecord(node) {
   if (node.comment !== null) record.comment = node.comment;
   if (node.preComment !== null) record.preComment = node.preComment;
   if (node.eval !== null) record.eval = node.eval;
+  if (node.review) record.review = node.review;
   if (node.children.length) record.children = node.children.map(nodeRecord);
   return record;
 }
@@ -59,6 +63,7 @@ function gameFromRecord(record) {
       node.comment = item.comment ?? null;
       node.preComment = item.preComment ?? null;
       node.eval = item.eval ?? null;
+      node.review = item.review ?? null;
       add(node, item.children);
     }
   };
@@ -82,7 +87,7 @@ export function stateRead(text) {
     return { ok: false, error: 'the stored game cannot be read' };
   }
   if (!data || typeof data !== 'object') return { ok: false, error: 'the stored game cannot be read' };
-  if (data.version !== SCHEMA_VERSION) {
+  if (!READABLE_VERSIONS.has(data.version)) {
     return { ok: false, error: `the stored game is of another version of this page (${JSON.stringify(data.version)})` };
   }
   try {

@@ -1,6 +1,23 @@
 #pragma once
-// Positions of the built-in perft, search and evaluation suites and of the
-// EPD files, reduced to their four main FEN fields.
+// The test positions that several tests share, by the names they know them
+// by, and the positions of the engine's suites (the engine's START_FEN is
+// the start position).
+
+// The perft suites' busiest positions: castling both ways, pins, promotions.
+inline constexpr const char* KIWI_FEN = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+inline constexpr const char* CARNAGE_FEN = "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1";
+// An opening position with pieces developed: searches of many nodes.
+inline constexpr const char* MIDDLE_GAME_FEN = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+// White mates by Ra8.
+inline constexpr const char* MATE_IN_ONE_FEN = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
+// Black to move without a move: checkmated, and stalemated.
+inline constexpr const char* MATED_FEN = "6k1/6Q1/6K1/8/8/8/8/8 b - - 0 1";
+inline constexpr const char* STALEMATE_FEN = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+// White may take en passant on f6.
+inline constexpr const char* EN_PASSANT_FEN = "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3";
+
+// The positions of the built-in perft, search and evaluation suites and of
+// the EPD files, reduced to their four main FEN fields.
 
 inline constexpr const char* SUITE_POSITIONS[] = {
     "1R6/1brk2p1/4p2p/p1P1Pp2/P7/6P1/1P4P1/2R3K1 w - -",
