@@ -624,6 +624,18 @@ test(
     await setValue('movetime', '0.3');
     await page.click('#nav-first');
     await typeMove('Nf3');
+    // The engine's settings: their ranges from its option lines, Hash capped with the reason.
+    await page.$eval('#engine-settings', (node) => (node.open = true));
+    assert.equal(await page.$eval('#option-hash', (node) => node.max), '1024');
+    assert.match(await page.$eval('#hash-note', (node) => node.textContent), /up to 1024 MiB.*memory stops at 2 GiB/);
+    assert.deepEqual(await page.$eval('#option-contempt', (node) => [node.min, node.max]), ['-250', '250']);
+    const mark = await logMark();
+    await setValue('option-contempt', '20');
+    await page.waitForFunction(
+      (from) => window.talvikTest.log(from).some((l) => l.text === 'setoption name Contempt value 20'),
+      { timeout: 5000 },
+      mark,
+    );
     const before = await gameState();
     const pgn = await page.$eval('#pgn', (node) => node.value);
     await page.reload();
@@ -635,6 +647,11 @@ test(
     assert.equal(await page.$eval('#movetime', (node) => node.value), '0.3');
     assert.equal(await page.$eval('#engine-side', (node) => node.value), 'b');
     assert.deepEqual(await moveListTexts('.variation .move'), ['Nf3']);
+    assert.equal(await page.$eval('#option-contempt', (node) => node.value), '20');
+    assert.ok(
+      (await logSince(0)).some((l) => l.text === 'setoption name Contempt value 20'),
+      'Contempt not sent again',
+    );
     await waitForPlacement(after.fens[after.fens.length - 1].split(' ')[0]);
     await page.evaluate(() => localStorage.setItem('talvik-page', JSON.stringify({ version: 99, games: [] })));
     await page.reload();
@@ -762,22 +779,41 @@ test(
   },
 );
 
-test("when the engine's runtime ends, the page says so and starts a fresh engine", { timeout: 60000 }, async () => {
-  await consoleCommand('setoption name Hash value 0');
-  await page.waitForFunction(() => window.talvikTest.engine().restarts === 1 && window.talvikTest.engine().ready, {
-    timeout: 45000,
-  });
-  // The engine's own last words, not only its status.
-  assert.match(
-    await page.$eval('#fault', (node) => node.textContent),
-    /^The engine stopped: "hash size was too small 0 vs min 1" \(it exited with status 1\); a fresh engine has started\.$/,
-  );
-  const log = await logSince(0);
-  assert.ok(
-    log.some((l) => l.text === 'hash size was too small 0 vs min 1'),
-    "the engine's last words are not in the log",
-  );
-});
+test(
+  "when the engine's runtime ends, the page says so and starts a fresh engine with the settings",
+  { timeout: 60000 },
+  async () => {
+    // A setting of the panel and one typed at the console, both taken by the engine.
+    await setValue('option-contempt', '15');
+    const mark = await logMark();
+    await consoleCommand('setoption name Move Overhead value 30');
+    await page.waitForFunction(
+      (from) => window.talvikTest.log(from).some((l) => l.text === 'readyok'),
+      { timeout: 5000 },
+      mark,
+    );
+    await consoleCommand('setoption name Hash value 0');
+    await page.waitForFunction(() => window.talvikTest.engine().restarts === 1 && window.talvikTest.engine().ready, {
+      timeout: 45000,
+    });
+    // The engine's own last words, not only its status.
+    assert.match(
+      await page.$eval('#fault', (node) => node.textContent),
+      /^The engine stopped: "hash size was too small 0 vs min 1" \(it exited with status 1\); a fresh engine has started\.$/,
+    );
+    const log = await logSince(0);
+    assert.ok(
+      log.some((l) => l.text === 'hash size was too small 0 vs min 1'),
+      "the engine's last words are not in the log",
+    );
+    const told = (await logSince(0)).filter((l) => l.direction === 'out').map((l) => l.text);
+    const fresh = told.slice(told.lastIndexOf('uci'));
+    for (const line of ['setoption name Contempt value 15', 'setoption name Move Overhead value 30']) {
+      assert.ok(fresh.includes(line), `the fresh engine was not told ${line}`);
+    }
+    assert.ok(!fresh.includes('setoption name Hash value 0'), 'the fatal setting was sent again');
+  },
+);
 
 test(
   'a fatal input during a search ends the runtime with its message, and a fresh engine starts',
