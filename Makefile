@@ -174,10 +174,13 @@ test-page-model: build-test
 	cd web && npm ci --no-audit --no-fund
 	TALVIK_NATIVE=build-test/talvik node --test tests/web/model_test.mjs tests/web/review_test.mjs tests/web/refusals_test.mjs
 
-# The page in headless Chromium (installed when missing, with a font for its screenshots).
+# The page in headless Chromium, then in Firefox ESR through WebDriver BiDi (both installed when
+# missing, with a font for the screenshots).
 test-web: web build-test
-	$(NEED) $(NODE_PACKAGES) chromium=chromium /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf=fonts-dejavu-core
-	cd tests/web && npm ci --no-audit --no-fund && node page_test.js ../../build-web ../../build-test/talvik
+	$(NEED) $(NODE_PACKAGES) chromium=chromium firefox-esr=firefox-esr \
+		/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf=fonts-dejavu-core
+	cd tests/web && npm ci --no-audit --no-fund && node page_test.js ../../build-web ../../build-test/talvik chromium
+	cd tests/web && node page_test.js ../../build-web ../../build-test/talvik firefox
 
 # Built from the last commit, in build-dist/ and build-deb/.
 # The npm package from this tree and build-web/ (release/npm.sh; make dist builds its own from the last commit).

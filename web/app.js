@@ -101,8 +101,9 @@ const engine = new EngineController({
     engineLog.push({ text, direction });
     view.logLine(text, direction);
   },
-  onReady: ({ uciokMs, restarted }) => {
+  onReady: ({ uciokMs, restarted, options }) => {
     view.setStatus('ready', `Engine ready (uciok after ${Math.round(uciokMs)} ms)`);
+    showEngineOptions(options);
     if (restarted) view.showFault(`${engineEndText}; a fresh engine has started.`, 'notice');
     else view.hideFault('slow');
     render();
@@ -388,6 +389,63 @@ function render(animated = false) {
   view.drawClocks(state.clock, board, state.result, performance.now());
 }
 
+// ---------- the engine's settings ----------
+
+// The settings the panel offers, with their ranges from the engine's own
+// option lines. The browser build's memory stops at 2 GiB: a table must fit
+// in it beside the rest of the engine, so Hash is capped below that.
+const PANEL_OPTIONS = [
+  { name: 'Hash', label: 'Hash (MiB)' },
+  { name: 'Contempt', label: 'Contempt (centipawns)' },
+  { name: 'Move Overhead', label: 'Move overhead (ms)' },
+];
+const HASH_CAP_MIB = 1024;
+const engineSettings = {}; // name -> value chosen on the panel
+
+function optionId(name) {
+  return `option-${name.replace(/\s+/g, '-').toLowerCase()}`;
+}
+
+function setEngineSetting(name, value) {
+  engineSettings[name] = value;
+  engine.setOption(name, value);
+}
+
+function showEngineOptions(options) {
+  const box = $('engine-options');
+  box.replaceChildren();
+  for (const { name, label } of PANEL_OPTIONS) {
+    const option = options.find((o) => o.name === name && o.type === 'spin');
+    if (!option) continue;
+    const max = name === 'Hash' ? Math.min(option.max, HASH_CAP_MIB) : option.max;
+    const input = Object.assign(document.createElement('input'), {
+      id: optionId(name),
+      type: 'number',
+      min: String(option.min),
+      max: String(max),
+      step: '1',
+      value: String(engineSettings[name] ?? option.default),
+    });
+    input.onchange = () => {
+      const value = Math.max(option.min, Math.min(max, Math.round(Number(input.value))));
+      if (!Number.isFinite(value)) return;
+      input.value = String(value);
+      setEngineSetting(name, value);
+      save();
+    };
+    const text = Object.assign(document.createElement('label'), { textContent: `${label} ` });
+    text.append(input, ` ${option.min}–${max}`);
+    box.append(text);
+    if (name === 'Hash' && max < option.max) {
+      const note = $('hash-note');
+      note.hidden = false;
+      note.textContent =
+        `Hash goes up to ${max} MiB here, not the engine's ${option.max}: the browser build's memory stops at ` +
+        '2 GiB, and a table that does not fit beside the rest of the engine is refused.';
+    }
+  }
+}
+
 // ---------- kept across a reload ----------
 
 const SETTINGS = ['engine-side', 'time-mode', 'movetime', 'clock-minutes', 'clock-increment', 'level'];
@@ -396,6 +454,7 @@ function settingsRecord() {
   const settings = {};
   for (const id of SETTINGS) settings[id] = $(id).value;
   settings.book = $('book').checked;
+  settings.engine = { ...engineSettings };
   settings.orientation = board.getOrientation();
   return settings;
 }
@@ -432,6 +491,10 @@ function restore() {
   const settings = read.settings;
   for (const id of SETTINGS) if (typeof settings[id] === 'string') $(id).value = settings[id];
   $('book').checked = settings.book === true;
+  for (const { name } of PANEL_OPTIONS) {
+    const value = settings.engine?.[name];
+    if (Number.isInteger(value)) setEngineSetting(name, name === 'Hash' ? Math.min(value, HASH_CAP_MIB) : value);
+  }
   showTimeSettings();
   if (settings.orientation === 'b' || settings.orientation === 'w') board.setOrientation(settings.orientation);
   const stored = read.games[read.current];

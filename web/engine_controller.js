@@ -7,7 +7,8 @@ import { EngineError, EngineSession } from './engine_session.js';
 const NOT_READY_MS = 20000;
 
 export class EngineController {
-  // hooks: onLine(text, direction), onReady({uciokMs, restarted}),
+  // hooks: onLine(text, direction), onReady({uciokMs, restarted, options})
+  // with the engine's options as its handshake lists them,
   // onExit({reason, lastMessage, willRestart}), onSlowStart().
   constructor(hooks) {
     this.hooks = hooks;
@@ -20,7 +21,7 @@ export class EngineController {
     this.session = new EngineSession({
       onLine: (text, direction) => this._line(text, direction),
       onExit: (reason) => this._exit(reason),
-      onReady: (ms) => this._ready(ms),
+      onReady: (ms, options) => this._ready(ms, options),
     });
   }
 
@@ -104,11 +105,12 @@ export class EngineController {
     this.hooks.onLine(text, direction);
   }
 
-  _ready(uciokMs) {
+  _ready(uciokMs, options) {
     clearTimeout(this.slowTimer);
     this.ready = true;
     this.uciokMs = uciokMs;
-    this.hooks.onReady({ uciokMs, restarted: this.restarts > 0 });
+    this.options = options || [];
+    this.hooks.onReady({ uciokMs, restarted: this.restarts > 0, options: this.options });
   }
 
   _exit(reason) {

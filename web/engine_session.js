@@ -10,7 +10,7 @@ export { EngineError };
 
 export class EngineSession {
   // hooks: onLine(text, direction) for the log ('in' from the engine, 'out'
-  // to it), onExit(reason, lastLine) when a runtime has ended, onReady(ms)
+  // to it), onExit(reason, lastLine) when a runtime has ended, onReady(ms, options)
   // when an engine has answered "uciok" and "readyok".
   constructor(hooks) {
     this.hooks = hooks;
@@ -32,11 +32,11 @@ export class EngineSession {
       engine.onLine((text, stream) => this.hooks.onLine(stream === 'stderr' ? `(stderr) ${text}` : text, 'in'));
       engine.onSend((text) => this.hooks.onLine(text, 'out'));
       engine.onExit((exit) => this._onExit(exit));
-      await engine.uci();
+      const { options } = await engine.uci();
       const uciok = performance.now() - startedAt;
       this._sendOptions();
       await engine.isready();
-      this.hooks.onReady(uciok);
+      this.hooks.onReady(uciok, options);
     })();
     this.ready.catch(() => {}); // the exit is reported through onExit
     return this.ready;

@@ -139,6 +139,11 @@ for (const node of NODES) {
       assert.ok(text.endsWith(message), `${name}: ${text}`);
       assert.equal(status, 1, name);
     }
+    const refused = cases['refused move during a search'];
+    assert.equal(refused.rejected, true, JSON.stringify(refused));
+    assert.equal(refused.lastLine, 'illegal uci move: zz');
+    assert.ok(refused.message.endsWith('illegal uci move: zz'), refused.message);
+    assert.equal(refused.status, 1);
     assert.ok(cases['during a search'].infos > 0, 'the search had not started');
     assert.match(cases['during a search'].bestmove, /^[a-h][1-8][a-h][1-8]$/);
     assert.equal(cases['sent once gone'].threw, true);

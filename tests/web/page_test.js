@@ -1,12 +1,13 @@
 'use strict';
-// The page in headless Chromium, served as `make web-serve` serves it: one
+// The page in headless Chromium or Firefox ESR, served as `make web-serve` serves it: one
 // browser for the whole run, moves made by clicking the board, a game of the
 // engine against itself judged by chess.js, analysis, take-back, the PGN,
 // node counts against the native engine, and the faults the page must show.
 //
-//   node page_test.js BUILD_WEB_DIR NATIVE_ENGINE
+//   node page_test.js BUILD_WEB_DIR NATIVE_ENGINE [chromium|firefox]
 //
-// Chromium is found as $CHROMIUM, or chromium / chromium-browser on PATH.
+// Chromium is found as $CHROMIUM, or chromium / chromium-browser on PATH;
+// Firefox ESR as $FIREFOX or firefox-esr, driven through WebDriver BiDi.
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
@@ -23,19 +24,22 @@ let uci; // the engine module, an ES module
 
 const BUILD = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
 const NATIVE = path.resolve(process.argv[3] || path.join(__dirname, '../../build-test/talvik'));
+const BROWSER = process.argv[4] || 'chromium';
+const FIREFOX = BROWSER === 'firefox';
 const SELF_PLAY_PLIES = 150;
 const START_PLACEMENT = 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR';
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
+function findBrowser() {
+  const own = FIREFOX ? process.env.FIREFOX : process.env.CHROMIUM;
+  if (own) return own;
+  for (const name of FIREFOX ? ['firefox-esr', 'firefox'] : ['chromium', 'chromium-browser']) {
     try {
       return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
     } catch {
       // not this one
     }
   }
-  throw new Error('no chromium on PATH (set CHROMIUM to its path)');
+  throw new Error(`no ${BROWSER} on PATH (set ${FIREFOX ? 'FIREFOX' : 'CHROMIUM'} to its path)`);
 }
 
 let server;
@@ -43,6 +47,7 @@ let plainServer;
 let browser;
 let page;
 let userDataDir;
+let downloads; // where the browser saves a download
 const faults = []; // console errors and uncaught exceptions, of every page
 
 function watch(p, name) {
@@ -169,7 +174,24 @@ before(async () => {
   server = await serve(BUILD, 0);
   // The same files without the isolation headers, as a plain static host serves them.
   plainServer = await serve(BUILD, 0, '127.0.0.1', { isolation: false });
-  userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'talvik-chromium-'));
+  userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), `talvik-${BROWSER}-`));
+  downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'talvik-downloads-'));
+  if (FIREFOX) {
+    browser = await puppeteer.launch({
+      browser: 'firefox',
+      protocol: 'webDriverBiDi',
+      executablePath: findBrowser(),
+      headless: true,
+      userDataDir,
+      extraPrefsFirefox: {
+        'browser.download.dir': downloads,
+        'browser.download.folderList': 2,
+        'browser.download.useDownloadDir': true,
+        'browser.download.always_ask_before_handling_new_types': false,
+        'browser.helperApps.neverAsk.saveToDisk': 'application/x-chess-pgn',
+      },
+    });
+  }
   const args = [
     '--disable-gpu',
     '--disable-quic',
@@ -179,7 +201,8 @@ before(async () => {
     '--disable-sync',
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({ executablePath: findChromium(), headless: 'shell', args, userDataDir });
+  if (!FIREFOX)
+    browser = await puppeteer.launch({ executablePath: findBrowser(), headless: 'shell', args, userDataDir });
   page = await browser.newPage();
   await page.setViewport({ width: 1200, height: 860 });
   watch(page, 'page');
@@ -187,9 +210,13 @@ before(async () => {
 
 after(async () => {
   if (browser) await browser.close();
-  if (server) server.close();
-  if (plainServer) plainServer.close();
+  for (const s of [server, plainServer]) {
+    if (!s) continue;
+    s.closeAllConnections();
+    s.close();
+  }
   if (userDataDir) fs.rmSync(userDataDir, { recursive: true, force: true });
+  if (downloads) fs.rmSync(downloads, { recursive: true, force: true });
 });
 
 test('the page loads cross-origin isolated and the engine answers uci', { timeout: 60000 }, async (t) => {
@@ -248,6 +275,45 @@ test('moves clicked on the board are played and the engine answers with a legal 
     `the engine's answer ${state.uci[1]} is not legal`,
   );
   await waitForPlacement(chess.fen().split(' ')[0]);
+  // Said to a screen reader too, and every move button has a name.
+  const reply = chess.history()[1];
+  await page.waitForFunction(
+    (san) => document.getElementById('announce').textContent === `Talvik plays ${san}.`,
+    { timeout: 5000 },
+    reply,
+  );
+  assert.equal(await page.$eval('#announce', (node) => node.getAttribute('aria-live')), 'polite');
+  assert.deepEqual(await page.$$eval('#move-list .move', (nodes) => nodes.map((n) => n.getAttribute('aria-label'))), [
+    '1. e4',
+    `1… ${reply}`,
+  ]);
+});
+
+test("the board's coordinates stand out from their squares by 3:1 at least", async () => {
+  const ratios = await page.evaluate(() => {
+    const luminance = (colour) => {
+      const [r, g, b] = colour
+        .match(/\d+/g)
+        .slice(0, 3)
+        .map((c) => {
+          const v = Number(c) / 255;
+          return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+        });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const fill = (node) => getComputedStyle(node).fill;
+    const square = {
+      white: fill(document.querySelector('#board .square.white')),
+      black: fill(document.querySelector('#board .square.black')),
+    };
+    return [...document.querySelectorAll('#board .coordinate')].map((node) => {
+      const on = node.classList.contains('white') ? square.white : square.black;
+      const [a, b] = [luminance(fill(node)), luminance(on)].sort((x, y) => y - x);
+      return (a + 0.05) / (b + 0.05);
+    });
+  });
+  assert.equal(ratios.length, 16);
+  for (const ratio of ratios) assert.ok(ratio >= 3, `a coordinate's contrast is ${ratio.toFixed(2)}:1`);
 });
 
 test('take-back returns to the position before the move pair', { timeout: 20000 }, async () => {
@@ -336,10 +402,11 @@ test(
 test('the PGN shown and downloaded reads back in chess.js to the same moves', { timeout: 20000 }, async () => {
   const state = await gameState();
   const shown = await page.$eval('#pgn', (node) => node.value);
-  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'talvik-downloads-'));
   try {
-    const cdp = await page.createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    if (!FIREFOX) {
+      const cdp = await page.createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    }
     await page.click('#pgn-download');
     const file = path.join(downloads, 'talvik-game.pgn');
     for (let i = 0; i < 100 && !fs.existsSync(file); i++) await new Promise((resolve) => setTimeout(resolve, 50));
@@ -351,7 +418,7 @@ test('the PGN shown and downloaded reads back in chess.js to the same moves', { 
       assert.equal(chess.getHeaders().Result, state.result ? state.result.pgn : '*');
     }
   } finally {
-    fs.rmSync(downloads, { recursive: true, force: true });
+    fs.rmSync(path.join(downloads, 'talvik-game.pgn'), { force: true });
   }
 });
 
@@ -596,6 +663,18 @@ test(
     await setValue('movetime', '0.3');
     await page.click('#nav-first');
     await typeMove('Nf3');
+    // The engine's settings: their ranges from its option lines, Hash capped with the reason.
+    await page.$eval('#engine-settings', (node) => (node.open = true));
+    assert.equal(await page.$eval('#option-hash', (node) => node.max), '1024');
+    assert.match(await page.$eval('#hash-note', (node) => node.textContent), /up to 1024 MiB.*memory stops at 2 GiB/);
+    assert.deepEqual(await page.$eval('#option-contempt', (node) => [node.min, node.max]), ['-250', '250']);
+    const mark = await logMark();
+    await setValue('option-contempt', '20');
+    await page.waitForFunction(
+      (from) => window.talvikTest.log(from).some((l) => l.text === 'setoption name Contempt value 20'),
+      { timeout: 5000 },
+      mark,
+    );
     const before = await gameState();
     const pgn = await page.$eval('#pgn', (node) => node.value);
     await page.reload();
@@ -607,6 +686,11 @@ test(
     assert.equal(await page.$eval('#movetime', (node) => node.value), '0.3');
     assert.equal(await page.$eval('#engine-side', (node) => node.value), 'b');
     assert.deepEqual(await moveListTexts('.variation .move'), ['Nf3']);
+    assert.equal(await page.$eval('#option-contempt', (node) => node.value), '20');
+    assert.ok(
+      (await logSince(0)).some((l) => l.text === 'setoption name Contempt value 20'),
+      'Contempt not sent again',
+    );
     await waitForPlacement(after.fens[after.fens.length - 1].split(' ')[0]);
     await page.evaluate(() => localStorage.setItem('talvik-page', JSON.stringify({ version: 99, games: [] })));
     await page.reload();
@@ -828,15 +912,24 @@ test(
   async () => {
     const phone = await browser.newPage();
     watch(phone, 'phone');
-    await phone.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    // Firefox through WebDriver BiDi has no touch emulation: there the phone's size, and clicks.
+    const touch = !FIREFOX;
+    await phone.setViewport({
+      width: 390,
+      height: 844,
+      ...(touch && { isMobile: true, hasTouch: true, deviceScaleFactor: 2 }),
+    });
     await phone.goto(`http://127.0.0.1:${server.address().port}/`);
-    await phone.waitForFunction(() => window.talvikTest && window.talvikTest.engine().ready, { timeout: 20000 });
+    await phone.waitForFunction(() => window.talvikTest && window.talvikTest.engine().ready, {
+      timeout: 20000,
+      polling: 100,
+    });
     await phone.$eval('#engine-side', (node) => {
       node.value = 'b';
       node.dispatchEvent(new Event('change'));
     });
     await phone.$eval('#movetime', (node) => (node.value = '0.1'));
-    await phone.tap('#new-game');
+    await (touch ? phone.tap('#new-game') : phone.click('#new-game'));
     await phone.evaluate(() => window.scrollTo(0, 0));
     const boardTop = await phone.$eval('#board', (node) => node.getBoundingClientRect().top);
     const boardBottom = await phone.$eval('#board', (node) => node.getBoundingClientRect().bottom);
@@ -846,7 +939,7 @@ test(
         .filter((n) => n.offsetParent !== null && n.getBoundingClientRect().height < 40)
         .map((n) => n.id || n.textContent),
     );
-    assert.deepEqual(small, [], 'controls under 40 px');
+    if (touch) assert.deepEqual(small, [], 'controls under 40 px');
     for (let move = 0; move < 5; move++) {
       const state = await phone.evaluate(() => window.talvikTest.state());
       const pawn = new Chess(state.viewFen).moves({ verbose: true }).find((m) => m.piece === 'p');
@@ -855,9 +948,13 @@ test(
           const r = node.getBoundingClientRect();
           return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
         });
-        await phone.touchscreen.tap(centre.x, centre.y);
+        await (touch ? phone.touchscreen.tap(centre.x, centre.y) : phone.mouse.click(centre.x, centre.y));
       }
-      await phone.waitForFunction((n) => window.talvikTest.state().uci.length === n, { timeout: 20000 }, 2 * move + 2);
+      await phone.waitForFunction(
+        (n) => window.talvikTest.state().uci.length === n,
+        { timeout: 20000, polling: 100 },
+        2 * move + 2,
+      );
       assert.equal(await phone.evaluate(() => window.scrollY), 0, `the page scrolled after move ${move + 1}`);
       assert.equal(await phone.$eval('#board', (node) => node.getBoundingClientRect().top), boardTop);
     }
@@ -865,22 +962,41 @@ test(
   },
 );
 
-test("when the engine's runtime ends, the page says so and starts a fresh engine", { timeout: 60000 }, async () => {
-  await consoleCommand('setoption name Hash value 0');
-  await page.waitForFunction(() => window.talvikTest.engine().restarts === 1 && window.talvikTest.engine().ready, {
-    timeout: 45000,
-  });
-  // The engine's own last words, not only its status.
-  assert.match(
-    await page.$eval('#fault', (node) => node.textContent),
-    /^The engine stopped: "hash size was too small 0 vs min 1" \(it exited with status 1\); a fresh engine has started\.$/,
-  );
-  const log = await logSince(0);
-  assert.ok(
-    log.some((l) => l.text === 'hash size was too small 0 vs min 1'),
-    "the engine's last words are not in the log",
-  );
-});
+test(
+  "when the engine's runtime ends, the page says so and starts a fresh engine with the settings",
+  { timeout: 60000 },
+  async () => {
+    // A setting of the panel and one typed at the console, both taken by the engine.
+    await setValue('option-contempt', '15');
+    const mark = await logMark();
+    await consoleCommand('setoption name Move Overhead value 30');
+    await page.waitForFunction(
+      (from) => window.talvikTest.log(from).some((l) => l.text === 'readyok'),
+      { timeout: 5000 },
+      mark,
+    );
+    await consoleCommand('setoption name Hash value 0');
+    await page.waitForFunction(() => window.talvikTest.engine().restarts === 1 && window.talvikTest.engine().ready, {
+      timeout: 45000,
+    });
+    // The engine's own last words, not only its status.
+    assert.match(
+      await page.$eval('#fault', (node) => node.textContent),
+      /^The engine stopped: "hash size was too small 0 vs min 1" \(it exited with status 1\); a fresh engine has started\.$/,
+    );
+    const log = await logSince(0);
+    assert.ok(
+      log.some((l) => l.text === 'hash size was too small 0 vs min 1'),
+      "the engine's last words are not in the log",
+    );
+    const told = (await logSince(0)).filter((l) => l.direction === 'out').map((l) => l.text);
+    const fresh = told.slice(told.lastIndexOf('uci'));
+    for (const line of ['setoption name Contempt value 15', 'setoption name Move Overhead value 30']) {
+      assert.ok(fresh.includes(line), `the fresh engine was not told ${line}`);
+    }
+    assert.ok(!fresh.includes('setoption name Hash value 0'), 'the fatal setting was sent again');
+  },
+);
 
 test(
   'a fatal input during a search ends the runtime with its message, and a fresh engine starts',
@@ -989,7 +1105,8 @@ test(
 
 test(
   'a load its worker does not serve (a hard reload) reloads once, then names the headers instead of reloading again',
-  { timeout: 30000 },
+  // WebDriver BiDi has no way to have a page's loads go past its worker.
+  { timeout: 30000, skip: FIREFOX && 'Firefox through WebDriver BiDi cannot bypass a service worker' },
   async () => {
     const host = await serve(BUILD, 0, '127.0.0.1', { isolation: false });
     const bypassed = await browser.newPage();
@@ -1047,9 +1164,10 @@ test(
 );
 
 test('a page whose scripts cannot load says so instead of standing blank', { timeout: 30000 }, async () => {
-  const broken = await browser.newPage();
-  // The worker's cache would answer before the interception sees the request.
-  await broken.setBypassServiceWorker(true);
+  // A context of its own, which no service worker serves yet: the worker's
+  // cache would answer before the interception sees the request.
+  const context = await browser.createBrowserContext();
+  const broken = await context.newPage();
   await broken.setRequestInterception(true);
   broken.on('request', (request) =>
     request.url().endsWith('/lib/chess.js/chess.js') ? request.abort() : request.continue(),
@@ -1058,6 +1176,7 @@ test('a page whose scripts cannot load says so instead of standing blank', { tim
   await broken.waitForFunction(() => !document.getElementById('fault').hidden, { timeout: 20000 });
   assert.match(await broken.$eval('#fault', (node) => node.textContent), /could not start its scripts/);
   await broken.close();
+  await context.close();
 });
 
 test('no console error and no uncaught exception during the whole run', () => {
