@@ -99,7 +99,7 @@ async function playGame(white, black, openingMoves, random, o) {
   }
   for (;;) {
     const end = ending(chess, o.maxPlies);
-    if (end) return { ...end, moves: chess.history({ verbose: true }).map(uci), san: chess.pgn() };
+    if (end) return { ...end, moves: chess.history({ verbose: true }).map(uci), chess };
     const side = chess.turn() === 'w' ? white : black;
     const legal = chess.moves({ verbose: true });
     let move = levelRandomMove(side.entry, legal, random);
@@ -215,9 +215,10 @@ async function main() {
       console.log(
         `${key} game ${job.g + 1}: ${names[0]} - ${names[1]} ${game.result} (${game.reason}, ${game.moves.length} plies)`,
       );
-      pgn.push(
-        `[White "${names[0]}"]\n[Black "${names[1]}"]\n[Result "${game.result}"]\n\n${game.san} ${game.result}\n`,
-      );
+      game.chess.setHeader('White', names[0]);
+      game.chess.setHeader('Black', names[1]);
+      game.chess.setHeader('Result', game.result);
+      pgn.push(`${game.chess.pgn()}\n`);
     }
     for (const engine of engines) await engine.quit();
   }
