@@ -1,4 +1,6 @@
 'use strict';
+// Its callbacks run inside the page.
+/* global window, document */
 // The time the page takes to review a game at its default setting (0.5 s a
 // position), in headless Chromium, and a screenshot of the page with the
 // review done and a marked move shown. Run it under the cores to measure on:

@@ -520,6 +520,7 @@ function restore() {
 // ---------- controls ----------
 
 function newGame(startFen = DEFAULT_POSITION) {
+  review.cancel();
   stopEngine();
   state.analysing = false;
   state.game = gameCreate(startFen);
@@ -699,6 +700,7 @@ function wireControls() {
 // A game read from PGN, to be gone through and reviewed: no side is the
 // engine's, and no clock runs.
 function loadGame(game) {
+  review.cancel();
   stopEngine();
   state.analysing = false;
   game.fromPgn = true;

@@ -121,11 +121,12 @@ export function createReviewPanel(page) {
     page.announce('Review started.');
     try {
       for (const { node, fen, terminal } of positions) {
-        if (run.cancelled) break;
+        // Another game loaded or begun meanwhile ends this review.
+        if (run.cancelled || page.game() !== game) break;
         let record = terminal;
         if (!record) {
           const answer = await page.engine.search({ fen: game.startFen, moves: nodeUciMoves(node), limits: limits() });
-          if (run.cancelled || !answer || answer.cp === null) break;
+          if (run.cancelled || page.game() !== game || !answer || answer.cp === null) break;
           record = positionEval(fen, { cp: answer.cp, depth: answer.depth, pv: answer.pv });
         }
         node.eval = { ...record, review: true };
@@ -136,11 +137,13 @@ export function createReviewPanel(page) {
         page.save();
       }
     } finally {
-      running = null;
+      if (running === run) running = null;
     }
-    progress.hidden = true;
-    $('review').disabled = false;
-    $('review-cancel').disabled = true;
+    if (!running) {
+      progress.hidden = true;
+      $('review').disabled = false;
+      $('review-cancel').disabled = true;
+    }
     const marked = reviewJudge(game);
     page.render();
     page.save();
@@ -149,9 +152,11 @@ export function createReviewPanel(page) {
     page.announce(`${run.cancelled ? 'Review cancelled' : 'Review done'}${summary}.`);
   }
 
+  // The review ends at once for the page: the engine may move again.
   function cancel() {
     if (!running) return;
     running.cancelled = true;
+    running = null;
     page.engine.stop();
   }
 

@@ -869,6 +869,15 @@ test(
     const done = Number(/^(\d+) of 13 positions scored/.exec(summary)?.[1]);
     assert.ok(done >= 3 && done < 13, summary);
     assert.equal((await gameState()).san.length, 12);
+    // A review cancelled keeps what it has.
+    await setValue('review-limit', 'movetime:3000');
+    await page.click('#review');
+    await page.waitForFunction(() => window.talvikTest.engine().busy, { timeout: 10000 });
+    await page.click('#review-cancel');
+    await page.waitForFunction(() => !document.getElementById('review').disabled, { timeout: 10000 });
+    const kept = await page.$eval('#review-summary', (node) => node.textContent);
+    assert.ok(Number(/^(\d+) of 13/.exec(kept)?.[1]) >= done, kept);
+    assert.match(await page.$eval('#announce', (node) => node.textContent), /Review cancelled/);
     await setValue('review-limit', 'depth:6');
     await page.click('#review');
     await page.waitForFunction(() => !document.getElementById('review').disabled, { timeout: 60000 });
