@@ -33,6 +33,8 @@ function options(argv) {
     fullMovetime: 250,
     seed: 1,
     pgn: null,
+    moveTimeout: 600000,
+    summarise: null,
   };
   for (let i = 2; i < argv.length; i += 2) {
     const key = argv[i].replace(/^--/, '').replace(/-([a-z])/g, (_, c) => c.toUpperCase());
@@ -97,14 +99,14 @@ async function playGame(white, black, openingMoves, random, o) {
   }
   for (;;) {
     const end = ending(chess, o.maxPlies);
-    if (end) return { ...end, moves: chess.history({ verbose: true }).map(uci), san: chess.pgn() };
+    if (end) return { ...end, moves: chess.history({ verbose: true }).map(uci), chess };
     const side = chess.turn() === 'w' ? white : black;
     const legal = chess.moves({ verbose: true });
     let move = levelRandomMove(side.entry, legal, random);
     if (!move) {
       side.engine.position({ moves: chess.history({ verbose: true }).map(uci) });
       const limits = side.entry.depth === null ? { movetime: o.fullMovetime } : { depth: side.entry.depth };
-      const answer = await side.engine.go(limits, { timeout: 120000 });
+      const answer = await side.engine.go(limits, { timeout: o.moveTimeout });
       move = { from: answer.bestmove.slice(0, 2), to: answer.bestmove.slice(2, 4), promotion: answer.bestmove[4] };
     }
     chess.move(move);
@@ -126,11 +128,52 @@ function summary(points) {
   const margin = 1.96 * Math.sqrt(variance / n);
   const low = elo(Math.max(1e-6, share - margin));
   const high = elo(Math.min(1 - 1e-6, share + margin));
-  return { n, share, elo: elo(share), margin: (high - low) / 2 };
+  // The margin on the Elo scale by the slope of elo() at the share; the
+  // interval itself, skewed near 0 and 1 %, is printed beside it.
+  const slope = 400 / (Math.LN10 * Math.max(1e-6, share * (1 - share)));
+  return { n, share, elo: elo(share), margin: margin * slope, low, high };
+}
+
+function printTable(pairs, results) {
+  console.log('\npair     games  score of the higher level   Elo step (95 %)');
+  for (const [lo, hi] of pairs) {
+    const points = results.get(`${lo}-${hi}`) || [];
+    if (!points.length) continue;
+    const s = summary(points);
+    const score = points.reduce((a, b) => a + b, 0);
+    const eloText = Number.isFinite(s.elo)
+      ? `${s.elo >= 0 ? '+' : ''}${Math.round(s.elo)} ± ${Math.round(s.margin)} (${Math.round(s.low)} to ${Math.round(s.high)})`
+      : `${s.elo > 0 ? '+' : '-'}∞`;
+    console.log(
+      `${lo} → ${hi}    ${String(s.n).padStart(5)}  ${score.toFixed(1).padStart(6)} (${(s.share * 100).toFixed(1)} %)`.padEnd(
+        45,
+      ) + eloText,
+    );
+  }
+}
+
+// The table again from the game lines of earlier runs' output.
+function summariseLogs(files) {
+  const results = new Map();
+  for (const file of files.split(',')) {
+    for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+      const found = /^(\d+)-(\d+) game \d+: Level (\d+) - Level (\d+) (1-0|0-1|1\/2-1\/2) /.exec(line);
+      if (!found) continue;
+      const [, lo, hi, white, , result] = found;
+      const hiWhite = white === hi;
+      const points = result === '1/2-1/2' ? 0.5 : (result === '1-0') === hiWhite ? 1 : 0;
+      const key = `${lo}-${hi}`;
+      if (!results.has(key)) results.set(key, []);
+      results.get(key).push(points);
+    }
+  }
+  const pairs = [...results.keys()].map((key) => key.split('-').map(Number)).sort((a, b) => a[0] - b[0]);
+  printTable(pairs, results);
 }
 
 async function main() {
   const o = options(process.argv);
+  if (o.summarise) return summariseLogs(o.summarise);
   const command = path.resolve(root, o.engine);
   console.log(`engine ${command}; ${o.games} games a pair; openings of ${o.openingPlies} random plies; seed ${o.seed}`);
   for (const entry of LEVELS) console.log(`  ${levelText(entry)}`);
@@ -153,7 +196,17 @@ async function main() {
       const low = { engine: engines[0], entry: levelOf(job.lo) };
       const high = { engine: engines[1], entry: levelOf(job.hi) };
       const [white, black] = hiWhite ? [high, low] : [low, high];
-      const game = await playGame(white, black, job.opening, generator(job.seed), o);
+      let game;
+      try {
+        game = await playGame(white, black, job.opening, generator(job.seed), o);
+      } catch (error) {
+        // Not counted; the two engines are started afresh.
+        console.log(`${job.lo}-${job.hi} game ${job.g + 1}: not finished (${error.message})`);
+        for (const engine of engines) engine.kill();
+        engines[0] = await engineFor(command);
+        engines[1] = await engineFor(command);
+        continue;
+      }
       const hiPoints = game.result === '1/2-1/2' ? 0.5 : (game.result === '1-0') === hiWhite ? 1 : 0;
       const key = `${job.lo}-${job.hi}`;
       if (!results.has(key)) results.set(key, []);
@@ -162,29 +215,16 @@ async function main() {
       console.log(
         `${key} game ${job.g + 1}: ${names[0]} - ${names[1]} ${game.result} (${game.reason}, ${game.moves.length} plies)`,
       );
-      pgn.push(
-        `[White "${names[0]}"]\n[Black "${names[1]}"]\n[Result "${game.result}"]\n\n${game.san} ${game.result}\n`,
-      );
+      game.chess.setHeader('White', names[0]);
+      game.chess.setHeader('Black', names[1]);
+      game.chess.setHeader('Result', game.result);
+      pgn.push(`${game.chess.pgn()}\n`);
     }
     for (const engine of engines) await engine.quit();
   }
   await Promise.all(Array.from({ length: o.parallel }, worker));
   if (o.pgn) fs.writeFileSync(o.pgn, pgn.join('\n'));
-  console.log('\npair     games  score of the higher level   Elo step (95 %)');
-  for (const [lo, hi] of o.pairs) {
-    const points = results.get(`${lo}-${hi}`) || [];
-    if (!points.length) continue;
-    const s = summary(points);
-    const score = points.reduce((a, b) => a + b, 0);
-    const eloText = Number.isFinite(s.elo)
-      ? `${s.elo >= 0 ? '+' : ''}${Math.round(s.elo)} ± ${Math.round(s.margin)}`
-      : `${s.elo > 0 ? '+' : '-'}∞`;
-    console.log(
-      `${lo} → ${hi}    ${String(s.n).padStart(5)}  ${score.toFixed(1).padStart(6)} (${(s.share * 100).toFixed(1)} %)`.padEnd(
-        45,
-      ) + eloText,
-    );
-  }
+  printTable(o.pairs, results);
 }
 
 await main();

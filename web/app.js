@@ -35,7 +35,9 @@ import { checkPosition } from './model/position_check.js';
 import { pgnWrite } from './model/pgn.js';
 import { whiteCp } from './model/score.js';
 import { gameRecord, stateRead, stateWrite } from './model/stored_state.js';
+import { levelLimits, levelOf, levelRandomMove } from './model/levels.js';
 import { EngineController } from './engine_controller.js';
+import { createReviewPanel } from './review_panel.js';
 import * as view from './view.js';
 
 const { $, colourName } = view;
@@ -168,11 +170,19 @@ function startSearch(node, limits, onAnswer) {
 
 // Asks the engine for its move when it is its turn at the game's position.
 function maybeEngineMove() {
-  if (!engine.ready || state.result || state.analysing) return;
+  if (!engine.ready || state.result || state.analysing || review.busy()) return;
   const tip = state.game.tip;
   if (!engineMoves(turnOf(tip))) return;
+  const level = levelOf(Number($('level').value));
+  // A level's random move in place of the engine's: played at once.
+  const random = levelRandomMove(level, legalFromNode(tip));
+  if (random) {
+    const node = gamePlay(state.game, random.from + random.to + (random.promotion || ''));
+    afterGameMove(node, 'Talvik plays', true);
+    return;
+  }
   view.setStatus('thinking', 'Engine thinking…');
-  startSearch(tip, goLimits(), (answer) => {
+  startSearch(tip, levelLimits(level, goLimits()), (answer) => {
     view.setStatus('ready', 'Engine ready');
     if (state.game.tip !== tip) return;
     if (!answer.move) {
@@ -190,7 +200,7 @@ function maybeEngineMove() {
 }
 
 function analyse() {
-  if (!engine.ready) return;
+  if (!engine.ready || review.busy()) return;
   if (!state.analysing) {
     state.analysing = true;
     if (state.clock) clockPause(state.clock, performance.now());
@@ -288,6 +298,10 @@ function endGame(result) {
   save();
 }
 
+function legalFromNode(node) {
+  return nodeChess(state.game, node).moves({ verbose: true });
+}
+
 function legalFrom(square) {
   return nodeChess(state.game, state.view).moves({ square, verbose: true }).filter(Boolean);
 }
@@ -336,12 +350,15 @@ function pgnText() {
   const game = state.game;
   const now = new Date();
   const date = `${now.getFullYear()}.${String(now.getMonth() + 1).padStart(2, '0')}.${String(now.getDate()).padStart(2, '0')}`;
-  for (const [name, value] of [
-    ['Event', 'Game in the browser'],
-    ['Site', 'Talvik page'],
-    ['White', engineMoves('w') ? 'Talvik' : 'Player'],
-    ['Black', engineMoves('b') ? 'Talvik' : 'Player'],
-  ]) {
+  // A game read from PGN keeps its own headers.
+  for (const [name, value] of game.fromPgn
+    ? []
+    : [
+        ['Event', 'Game in the browser'],
+        ['Site', 'Talvik page'],
+        ['White', engineMoves('w') ? 'Talvik' : 'Player'],
+        ['Black', engineMoves('b') ? 'Talvik' : 'Player'],
+      ]) {
     gameSetHeader(game, name, value);
   }
   if (!game.headers.some(([name]) => name === 'Date')) gameSetHeader(game, 'Date', date);
@@ -358,7 +375,10 @@ function render(animated = false) {
     figures && figures.node === state.view && (state.analysing || engine.busy()) ? figures.pv[0] : null,
   );
   view.drawMoveList(game, state.view);
-  view.drawEvaluations(game, state.view);
+  view.drawEvaluations(game, state.view, showNode);
+  const note = review.describe(state.view);
+  $('review-note').hidden = !note;
+  $('review-note').textContent = note || '';
   $('pgn').value = pgnText();
   view.drawResult(state.result);
   $('analyse').disabled = !engine.ready || state.analysing;
@@ -428,7 +448,7 @@ function showEngineOptions(options) {
 
 // ---------- kept across a reload ----------
 
-const SETTINGS = ['engine-side', 'time-mode', 'movetime', 'clock-minutes', 'clock-increment'];
+const SETTINGS = ['engine-side', 'time-mode', 'movetime', 'clock-minutes', 'clock-increment', 'level'];
 
 function settingsRecord() {
   const settings = {};
@@ -445,6 +465,7 @@ function save() {
       engineSide: engineSide(),
       clock: state.clock ? clockSnapshot(state.clock, performance.now()) : null,
       outcome: state.result,
+      fromPgn: state.game.fromPgn === true,
     });
     localStorage.setItem(STORAGE_KEY, stateWrite({ games: [record], settings: settingsRecord() }));
   } catch {
@@ -479,6 +500,7 @@ function restore() {
   const stored = read.games[read.current];
   if (!stored) return;
   state.game = stored.game;
+  state.game.fromPgn = stored.record.fromPgn === true;
   state.view = stored.game.tip;
   const clock = stored.record.clock;
   if (clock && typeof clock.w === 'number' && typeof clock.b === 'number') {
@@ -498,6 +520,7 @@ function restore() {
 // ---------- controls ----------
 
 function newGame(startFen = DEFAULT_POSITION) {
+  review.cancel();
   stopEngine();
   state.analysing = false;
   state.game = gameCreate(startFen);
@@ -539,6 +562,8 @@ function showNode(node) {
   if (!node || node === state.view) return;
   state.view = node;
   render();
+  const note = review.describe(node);
+  if (note) view.announce(note);
   if (state.analysing) analyse();
 }
 
@@ -644,7 +669,7 @@ function wireControls() {
     showTimeSettings();
     save();
   };
-  for (const id of ['movetime', 'clock-minutes', 'clock-increment']) $(id).onchange = save;
+  for (const id of ['movetime', 'clock-minutes', 'clock-increment', 'level']) $(id).onchange = save;
   $('book').onchange = () => {
     engine.setOption('OwnBook', $('book').checked ? 'true' : 'false');
     save();
@@ -672,11 +697,48 @@ function wireControls() {
 
 // ---------- start ----------
 
+// A game read from PGN, to be gone through and reviewed: no side is the
+// engine's, and no clock runs.
+function loadGame(game) {
+  review.cancel();
+  stopEngine();
+  state.analysing = false;
+  game.fromPgn = true;
+  state.game = game;
+  state.view = game.root;
+  state.clock = null;
+  state.figures = null;
+  const ended = resultOf(nodeChess(game, game.tip));
+  state.result =
+    ended || (game.result && game.result !== '*' ? { text: `Result ${game.result}`, pgn: game.result } : null);
+  $('engine-side').value = 'none';
+  engine.newGame();
+  view.drawThinking(null, game.root.fen);
+  view.hideFault('notice');
+  render();
+  save();
+}
+
+const review = createReviewPanel({
+  engine,
+  game: () => state.game,
+  loadGame,
+  showNode,
+  stopEngine: () => {
+    stopAnalysis();
+    stopEngine();
+  },
+  render: () => render(),
+  save: () => save(),
+  announce: (text) => view.announce(text),
+});
+
 const board = view.createBoard($('board'), DEFAULT_POSITION, onMoveInput);
 view.boardShows(DEFAULT_POSITION);
 wireControls();
 state.clock = newClock();
 restore();
+review.drawMarks();
 if ($('book').checked) engine.setOption('OwnBook', 'true');
 view.drawEvalBarOrientation(board);
 view.drawThinking(null, state.view.fen);

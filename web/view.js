@@ -8,7 +8,7 @@ import { Markers, MARKER_TYPE } from './lib/cm-chessboard/src/extensions/markers
 import { Arrows, ARROW_TYPE } from './lib/cm-chessboard/src/extensions/arrows/Arrows.js';
 import { PromotionDialog } from './lib/cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
 import { clockFormat, clockLeft } from './model/clock.js';
-import { gameLine, moveNumberOf, nodeInGame, uciToMoveInput } from './model/game_tree.js';
+import { gameMainLine, moveNumberOf, nodeInGame, uciToMoveInput } from './model/game_tree.js';
 import { countText, lineText, scoreText, whiteShare } from './model/score.js';
 import { drawEvalGraph } from './eval_graph.js';
 
@@ -178,11 +178,13 @@ export function drawMoveList(game, view) {
   }
 }
 
-export function drawEvaluations(game, view) {
-  const scores = gameLine(game)
-    .slice(1)
-    .map((n) => (n.eval && n.eval.cp !== null ? Math.max(-100, Math.min(100, n.eval.cp / 100)) : null));
-  drawEvalGraph($('eval-graph'), scores, nodeInGame(game, view) ? view.ply - game.root.ply : 0);
+// Every ply of the main line that has a score: a review's, the engine's for
+// its own moves, and the analysed positions. onPick(node) on a click.
+export function drawEvaluations(game, view, onPick) {
+  const line = gameMainLine(game);
+  const points = line.map((n) => (n.eval && n.eval.cp !== null ? n.eval : null));
+  const current = line.includes(view) ? view.ply - game.root.ply : null;
+  drawEvalGraph($('eval-graph'), points, line.length - 1, current, (ply) => onPick && onPick(line[ply]));
 }
 
 export function drawClocks(clock, board, result, now) {

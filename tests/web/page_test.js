@@ -776,6 +776,159 @@ test(
   },
 );
 
+const SCHOLARS_MATE = `[Event "Club"]
+[Date "2026.05.01"]
+[White "Anna"]
+[Black "Bert"]
+[Result "1-0"]
+
+1. e4 e5 2. Qh5 Nc6 3. Bc4 Nf6 4. Qxf7# 1-0
+`;
+const TWO_GAMES = `${SCHOLARS_MATE}
+[Event "Club"]
+[Date "2026.05.08"]
+[White "Bert"]
+[Black "Anna"]
+[Result "0-1"]
+
+1. f3 e5 2. g4 Qh4# 0-1
+`;
+
+async function loadPgn(text) {
+  await page.$eval('#pgn-input', (node, value) => (node.value = value), text);
+  await page.click('#pgn-load');
+}
+
+async function markedMoves() {
+  return page.$$eval('#review-marks .review-mark', (nodes) => nodes.map((node) => node.textContent));
+}
+
+test(
+  'a PGN with two games: the second chosen from the list, its headers shown; a PGN that cannot be read names its line',
+  { timeout: 20000 },
+  async () => {
+    await loadPgn('1. e4 e5 2. Ke3 Ke6 *');
+    assert.match(await page.$eval('#pgn-error', (node) => node.textContent), /Ke3 is not a legal move.*line 1/);
+    await loadPgn(TWO_GAMES);
+    assert.equal(await page.$eval('#pgn-error', (node) => node.hidden), true);
+    assert.equal(await page.$eval('#pgn-games-row', (node) => node.hidden), false);
+    const options = await page.$$eval('#pgn-games option', (nodes) => nodes.map((node) => node.textContent));
+    assert.deepEqual(options, ['1. Anna – Bert, 1-0, 2026.05.01', '2. Bert – Anna, 0-1, 2026.05.08']);
+    assert.deepEqual((await gameState()).san, ['e4', 'e5', 'Qh5', 'Nc6', 'Bc4', 'Nf6', 'Qxf7#']);
+    await setValue('pgn-games', '1');
+    assert.deepEqual((await gameState()).san, ['f3', 'e5', 'g4', 'Qh4#']);
+    assert.equal(await page.$eval('#engine-side', (node) => node.value), 'none');
+    const headers = await page.$eval('#pgn-headers', (node) => node.textContent);
+    assert.match(headers, /White\s*Bert/);
+    assert.match(headers, /Date\s*2026\.05\.08/);
+  },
+);
+
+test(
+  'a short PGN reviewed at depth 6: the blunder marked with the better move, the graph clickable, the annotated PGN read back',
+  { timeout: 60000 },
+  async () => {
+    await loadPgn(SCHOLARS_MATE);
+    await setValue('review-limit', 'depth:6');
+    await page.click('#review');
+    await page.waitForFunction(() => !document.getElementById('review').disabled, { timeout: 50000 });
+    assert.match(await page.$eval('#review-summary', (node) => node.textContent), /^8 of 8 positions scored/);
+    const marks = await markedMoves();
+    assert.ok(
+      marks.some((text) => /^3… Nf6\?\? blunder: better \S+ \(3… /.test(text)),
+      `marks: ${JSON.stringify(marks)}`,
+    );
+    assert.ok((await moveListTexts('.move')).includes('Nf6??'));
+    assert.match(await page.$eval('#announce', (node) => node.textContent), /Review done: .*Nf6\?\? blunder/);
+    // The graph: a point for every ply, the mate at the edge, a click to ply 3.
+    assert.equal(await page.$$eval('#eval-graph circle.eval-point', (nodes) => nodes.length), 8);
+    assert.ok((await page.$$eval('#eval-graph text.eval-mate', (nodes) => nodes.map((n) => n.textContent))).length);
+    const box = await page.$eval('#eval-graph', (node) => {
+      const r = node.getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    });
+    await page.mouse.click(box.x + ((22 + (3 / 20) * 374) / 400) * box.width, box.y + box.height / 2);
+    await page.waitForFunction(() => window.talvikTest.state().viewPly === 3, { timeout: 5000 });
+    assert.equal(await page.$$eval('#eval-graph .eval-cursor', (nodes) => nodes.length), 1);
+    // The marked move shown: its note, also announced.
+    await page.click('#review-marks .review-mark');
+    assert.match(await page.$eval('#review-note', (node) => node.textContent), /blunder: better/);
+    await page.click('#review-export');
+    const text = await page.$eval('#review-pgn', (node) => node.value);
+    assert.match(text, /Nf6 \$4\s\{ \[%eval #1\] \}/);
+    const chess = new Chess();
+    chess.loadPgn(text);
+    assert.deepEqual(chess.history(), ['e4', 'e5', 'Qh5', 'Nc6', 'Bc4', 'Nf6', 'Qxf7#']);
+    const { pgnRead } = await import('../../web/model/pgn.js');
+    const { gameMainLine } = await import('../../web/model/game_tree.js');
+    const back = gameMainLine(pgnRead(text)[0]).slice(1);
+    assert.equal(back.length, 7);
+    assert.ok(back.every((node) => node.eval && Number.isInteger(node.eval.cp)));
+    assert.deepEqual(back[5].nags, [4]);
+    assert.equal(back[5].eval.mate, 1);
+  },
+);
+
+test(
+  'a reload in the middle of a review keeps the results so far, and Review goes on from there',
+  { timeout: 90000 },
+  async () => {
+    await loadPgn('1. d4 d5 2. c4 e6 3. Nc3 Nf6 4. Bg5 Be7 5. e3 O-O 6. Nf3 h6 *');
+    await setValue('review-limit', 'movetime:500');
+    await page.click('#review');
+    await page.waitForFunction(() => document.getElementById('review-progress').value >= 3, { timeout: 30000 });
+    await page.reload();
+    await page.waitForFunction(() => window.talvikTest && window.talvikTest.engine().ready, { timeout: 20000 });
+    const summary = await page.$eval('#review-summary', (node) => node.textContent);
+    const done = Number(/^(\d+) of 13 positions scored/.exec(summary)?.[1]);
+    assert.ok(done >= 3 && done < 13, summary);
+    assert.equal((await gameState()).san.length, 12);
+    // A review cancelled keeps what it has.
+    await setValue('review-limit', 'movetime:3000');
+    await page.click('#review');
+    await page.waitForFunction(() => window.talvikTest.engine().busy, { timeout: 10000 });
+    await page.click('#review-cancel');
+    await page.waitForFunction(() => !document.getElementById('review').disabled, { timeout: 10000 });
+    const kept = await page.$eval('#review-summary', (node) => node.textContent);
+    assert.ok(Number(/^(\d+) of 13/.exec(kept)?.[1]) >= done, kept);
+    assert.match(await page.$eval('#announce', (node) => node.textContent), /Review cancelled/);
+    await setValue('review-limit', 'depth:6');
+    await page.click('#review');
+    await page.waitForFunction(() => !document.getElementById('review').disabled, { timeout: 60000 });
+    assert.match(await page.$eval('#review-summary', (node) => node.textContent), /^13 of 13 positions scored/);
+    assert.equal(await page.$$eval('#eval-graph circle.eval-point', (nodes) => nodes.length), 13);
+  },
+);
+
+test(
+  'a game at the lowest level, Talvik on both sides, played to its end or adjudicated at 100 plies',
+  { timeout: 120000 },
+  async () => {
+    await setValue('level', '1');
+    await newGame('none', 1);
+    const mark = await logMark();
+    await setValue('engine-side', 'both');
+    await page.waitForFunction(() => window.talvikTest.state().result || window.talvikTest.state().uci.length >= 100, {
+      timeout: 100000,
+    });
+    await setValue('engine-side', 'none');
+    await setValue('level', '8');
+    await page.waitForFunction(() => !window.talvikTest.engine().busy, { timeout: 10000 });
+    const state = await gameState();
+    const chess = new Chess();
+    for (const uci of state.uci) chess.move({ from: uci.slice(0, 2), to: uci.slice(2, 4), promotion: uci[4] });
+    if (state.result) assert.ok(chess.isGameOver(), state.result.text);
+    else assert.ok(state.uci.length >= 100);
+    const gos = (await logSince(mark))
+      .filter((l) => l.direction === 'out' && l.text.startsWith('go'))
+      .map((l) => l.text);
+    assert.ok(gos.length > 0 && gos.every((text) => text === 'go depth 1'), JSON.stringify([...new Set(gos)]));
+    // Half the beginner's moves are random, played without a search.
+    if (state.uci.length >= 30)
+      assert.ok(gos.length < state.uci.length * 0.8, `${gos.length} searches for ${state.uci.length} plies`);
+  },
+);
+
 test(
   'a game on a phone: taps on the board, controls of 40 px, the board within the screen, and no page scroll',
   { timeout: 60000 },
