@@ -24,6 +24,7 @@ import {
   clockPause,
   clockResume,
   clockFormat,
+  clockSnapshot,
 } from '../../web/model/clock.js';
 import { checkPosition, engineRefusal } from '../../web/model/position_check.js';
 import { lineText, scoreText, whiteShare } from '../../web/model/score.js';
@@ -180,6 +181,16 @@ test('the clocks: running from the first move, increment, paused and resumed, an
   assert.equal(clockFallen(clock, 160000), 'w');
   assert.equal(clock.w, 0);
   assert.deepEqual([0, 9349, 10000, 65000].map(clockFormat), ['0:00.0', '0:09.3', '0:10', '1:05']);
+  // As stored for a reload: the running side's time taken off and paused, the clock itself untouched;
+  // the next game move starts it again.
+  const running = clockCreate(60000, 0);
+  clockAfterMove(running, 'w', 0);
+  const stored = JSON.parse(JSON.stringify(clockSnapshot(running, 5000)));
+  assert.deepEqual([stored.b, stored.running, stored.paused], [55000, null, 'b']);
+  assert.equal(clockLeft(running, 'b', 5000), 55000);
+  assert.equal(clockLeft(stored, 'b', 99000), 55000, 'a restored clock stands');
+  clockAfterMove(stored, 'b', 100000);
+  assert.deepEqual([stored.b, stored.running, stored.paused], [55000, 'w', null]);
 });
 
 test("the engine's refusals of positions chess.js accepts, in the engine's words; playable positions pass", () => {

@@ -144,6 +144,20 @@ async function setValue(id, value) {
   );
 }
 
+// A page of its own, in front: a browser may throttle the timers, animation
+// frames and workers of a tab in the background.
+async function frontPage(context = browser) {
+  const p = await context.newPage();
+  await p.bringToFront();
+  return p;
+}
+
+// Closes a page of a test and puts the main page in front again.
+async function closePage(p) {
+  await p.close();
+  await page.bringToFront();
+}
+
 // A new game with the engine playing `side` ('w', 'b', 'both', 'none').
 async function newGame(side, seconds) {
   await setValue('engine-side', side);
@@ -151,7 +165,7 @@ async function newGame(side, seconds) {
   await setValue('movetime', String(seconds));
   await page.click('#new-game');
   await page.waitForFunction(() => !window.talvikTest.engine().busy && window.talvikTest.engine().ready, {
-    timeout: 20000,
+    timeout: 45000,
   });
 }
 
@@ -658,7 +672,7 @@ test("the engine's move does not wait for the board's animation (as in a hidden 
 
 test(
   'a reload keeps the game, its variations and the settings; a stored state of another version is dropped with a word',
-  { timeout: 60000 },
+  { timeout: 120000 },
   async () => {
     await setValue('movetime', '0.3');
     await page.click('#nav-first');
@@ -678,7 +692,7 @@ test(
     const before = await gameState();
     const pgn = await page.$eval('#pgn', (node) => node.value);
     await page.reload();
-    await page.waitForFunction(() => window.talvikTest && window.talvikTest.engine().ready, { timeout: 20000 });
+    await page.waitForFunction(() => window.talvikTest && window.talvikTest.engine().ready, { timeout: 45000 });
     const after = await gameState();
     assert.deepEqual(after.uci, before.uci);
     assert.equal(after.viewPly, before.uci.length, 'the game is shown where it stands');
@@ -694,7 +708,7 @@ test(
     await waitForPlacement(after.fens[after.fens.length - 1].split(' ')[0]);
     await page.evaluate(() => localStorage.setItem('talvik-page', JSON.stringify({ version: 99, games: [] })));
     await page.reload();
-    await page.waitForFunction(() => window.talvikTest && window.talvikTest.engine().ready, { timeout: 20000 });
+    await page.waitForFunction(() => window.talvikTest && window.talvikTest.engine().ready, { timeout: 45000 });
     assert.match(await page.$eval('#fault', (node) => node.textContent), /another version of this page/);
     assert.deepEqual((await gameState()).uci, []);
     await waitForPlacement(START_PLACEMENT);
@@ -925,7 +939,7 @@ test(
   'a game on a phone: taps on the board, controls of 40 px, the board within the screen, and no page scroll',
   { timeout: 60000 },
   async () => {
-    const phone = await browser.newPage();
+    const phone = await frontPage();
     watch(phone, 'phone');
     // Firefox through WebDriver BiDi has no touch emulation: there the phone's size, and clicks.
     const touch = !FIREFOX;
@@ -936,7 +950,7 @@ test(
     });
     await phone.goto(`http://127.0.0.1:${server.address().port}/`);
     await phone.waitForFunction(() => window.talvikTest && window.talvikTest.engine().ready, {
-      timeout: 20000,
+      timeout: 45000,
       polling: 100,
     });
     await phone.$eval('#engine-side', (node) => {
@@ -973,7 +987,7 @@ test(
       assert.equal(await phone.evaluate(() => window.scrollY), 0, `the page scrolled after move ${move + 1}`);
       assert.equal(await phone.$eval('#board', (node) => node.getBoundingClientRect().top), boardTop);
     }
-    await phone.close();
+    await closePage(phone);
   },
 );
 
@@ -1087,7 +1101,7 @@ test(
   'served without the isolation headers the page is isolated by its service worker, plays, and plays offline',
   { timeout: 90000 },
   async (t) => {
-    const plain = await browser.newPage();
+    const plain = await frontPage();
     watch(plain, 'page without isolation headers');
     const started = Date.now();
     await plain.goto(`http://127.0.0.1:${plainServer.address().port}/`);
@@ -1114,7 +1128,7 @@ test(
     assert.equal((await plain.evaluate(() => window.talvikTest.state())).uci.length, 2, 'the game is gone');
     await typeMoveOn(plain, 'd4');
     await plain.waitForFunction(() => window.talvikTest.state().uci.length === 4, { timeout: 20000 });
-    await plain.close();
+    await closePage(plain);
   },
 );
 
@@ -1124,7 +1138,7 @@ test(
   { timeout: 30000, skip: FIREFOX && 'Firefox through WebDriver BiDi cannot bypass a service worker' },
   async () => {
     const host = await serve(BUILD, 0, '127.0.0.1', { isolation: false });
-    const bypassed = await browser.newPage();
+    const bypassed = await frontPage();
     watch(bypassed, 'page that bypasses its worker');
     await bypassed.setBypassServiceWorker(true);
     let loads = 0;
@@ -1144,7 +1158,7 @@ test(
     assert.match(text, /a hard reload .* bypasses it, so reload normally/);
     assert.match(text, /Cross-Origin-Opener-Policy: same-origin/);
     assert.match(text, /Cross-Origin-Embedder-Policy: require-corp/);
-    await bypassed.close();
+    await closePage(bypassed);
   },
 );
 
@@ -1152,7 +1166,7 @@ test(
   'an engine that cannot start is said on the page, and not started again and again',
   { timeout: 30000 },
   async () => {
-    const broken = await browser.newPage();
+    const broken = await frontPage();
     // The failed load is this test's own doing: its console is not watched.
     const uncaught = [];
     broken.on('pageerror', (error) => uncaught.push(error.message));
@@ -1174,7 +1188,7 @@ test(
     await new Promise((resolve) => setTimeout(resolve, 1000));
     assert.equal(await broken.evaluate(() => window.talvikTest.engine().restarts), 0);
     assert.deepEqual(uncaught, []);
-    await broken.close();
+    await closePage(broken);
   },
 );
 
@@ -1182,7 +1196,7 @@ test('a page whose scripts cannot load says so instead of standing blank', { tim
   // A context of its own, which no service worker serves yet: the worker's
   // cache would answer before the interception sees the request.
   const context = await browser.createBrowserContext();
-  const broken = await context.newPage();
+  const broken = await frontPage(context);
   await broken.setRequestInterception(true);
   broken.on('request', (request) =>
     request.url().endsWith('/lib/chess.js/chess.js') ? request.abort() : request.continue(),
@@ -1190,7 +1204,7 @@ test('a page whose scripts cannot load says so instead of standing blank', { tim
   await broken.goto(`http://127.0.0.1:${server.address().port}/`);
   await broken.waitForFunction(() => !document.getElementById('fault').hidden, { timeout: 20000 });
   assert.match(await broken.$eval('#fault', (node) => node.textContent), /could not start its scripts/);
-  await broken.close();
+  await closePage(broken);
   await context.close();
 });
 
