@@ -33,7 +33,13 @@ export function drawEvalGraph(svg, points, plies, current, onPick) {
     const label = pawns > 0 ? `+${pawns}` : pawns < 0 ? `\u2212${-pawns}` : '0';
     svg.append(element('text', { x: LEFT - 3, y: y(pawns) + 3, class: 'eval-label', 'text-anchor': 'end' }, label));
   }
-  svg.append(element('text', { x: WIDTH - 2, y: HEIGHT - 2, class: 'eval-label', 'text-anchor': 'end' }, 'ply'));
+  svg.append(element('text', { x: LEFT + 3, y: 16, class: 'eval-label' }, 'pawns'));
+  // The plies along the bottom, every ten (every twenty in a long game).
+  const every = span > 100 ? 20 : 10;
+  for (let ply = every; ply < span; ply += every) {
+    svg.append(element('text', { x: x(ply), y: HEIGHT - 2, class: 'eval-label', 'text-anchor': 'middle' }, ply));
+  }
+  svg.append(element('text', { x: WIDTH - 2, y: HEIGHT - 10, class: 'eval-label', 'text-anchor': 'end' }, 'ply'));
   if (current !== null && current > 0) {
     svg.append(element('line', { x1: x(current), y1: 0, x2: x(current), y2: HEIGHT, class: 'eval-cursor' }));
   }

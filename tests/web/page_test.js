@@ -839,7 +839,11 @@ test(
       `marks: ${JSON.stringify(marks)}`,
     );
     assert.ok((await moveListTexts('.move')).includes('Nf6??'));
-    assert.match(await page.$eval('#announce', (node) => node.textContent), /Review done: .*Nf6\?\? blunder/);
+    // The live region takes its words a moment after they are said.
+    await page.waitForFunction(
+      () => /Review done: .*Nf6\?\? blunder/.test(document.getElementById('announce').textContent),
+      { timeout: 5000 },
+    );
     // The graph: a point for every ply, the mate at the edge, a click to ply 3.
     assert.equal(await page.$$eval('#eval-graph circle.eval-point', (nodes) => nodes.length), 8);
     assert.ok((await page.$$eval('#eval-graph text.eval-mate', (nodes) => nodes.map((n) => n.textContent))).length);
@@ -891,7 +895,9 @@ test(
     await page.waitForFunction(() => !document.getElementById('review').disabled, { timeout: 10000 });
     const kept = await page.$eval('#review-summary', (node) => node.textContent);
     assert.ok(Number(/^(\d+) of 13/.exec(kept)?.[1]) >= done, kept);
-    assert.match(await page.$eval('#announce', (node) => node.textContent), /Review cancelled/);
+    await page.waitForFunction(() => /Review cancelled/.test(document.getElementById('announce').textContent), {
+      timeout: 5000,
+    });
     await setValue('review-limit', 'depth:6');
     await page.click('#review');
     await page.waitForFunction(() => !document.getElementById('review').disabled, { timeout: 60000 });
