@@ -253,7 +253,18 @@ test('the page loads cross-origin isolated and the engine answers uci', { timeou
 // here and looked at near the end of the run, so that its 20 s cost no time.
 let stalled = null;
 
-test('a page whose engine does not come is opened, to be looked at later', { timeout: 45000 }, async () => {
+// Firefox starts no engine in a later tab, on a loaded machine of two cores,
+// once a tab has waited for its engine: there the page is opened last.
+test(
+  'a page whose engine does not come is opened, to be looked at later',
+  { timeout: 20000, skip: FIREFOX && 'in Firefox that page is opened and looked at last' },
+  async () => {
+    await openStalled();
+    assert.equal(await stalled.page.evaluate(() => window.talvikTest.engine().ready), false);
+  },
+);
+
+async function openStalled() {
   const held = [];
   const host = http.createServer((request, response) => {
     if (request.url.endsWith('/talvik.wasm')) {
@@ -272,10 +283,7 @@ test('a page whose engine does not come is opened, to be looked at later', { tim
   await p.goto(`http://127.0.0.1:${host.address().port}/`);
   stalled = { host, held, page: p, opened: Date.now(), checked: false };
   await page.bringToFront();
-  // Firefox starts no engine in another tab while this one waits for its
-  // engine: there the page is looked at now, at the cost of its 20 s.
-  if (FIREFOX) await checkStalled();
-});
+}
 
 async function checkStalled() {
   try {
@@ -1261,8 +1269,8 @@ test('a page whose scripts cannot load says so instead of standing blank', { tim
 });
 
 test('an engine not ready within 20 s: the page says what to check', { timeout: 40000 }, async (t) => {
-  assert.ok(stalled, 'the page was not opened');
-  if (!stalled.checked) await checkStalled();
+  if (!stalled) await openStalled();
+  await checkStalled();
   t.diagnostic(`said after ${stalled.waited} ms`);
 });
 
