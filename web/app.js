@@ -732,6 +732,13 @@ window.talvikTest = Object.freeze({
 });
 document.documentElement.dataset.started = 'yes';
 
+// Leaving the page ends its engine; a page brought back from the browser's
+// back-forward cache has none, so it loads afresh (the game is stored).
+window.addEventListener('pagehide', () => engine.shutdown());
+window.addEventListener('pageshow', (event) => {
+  if (event.persisted) location.reload();
+});
+
 function notIsolated(why) {
   view.setStatus('failed', 'No engine');
   view.showFault(
