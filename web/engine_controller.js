@@ -5,6 +5,12 @@
 import { EngineError, EngineSession } from './engine_session.js';
 
 const NOT_READY_MS = 20000;
+// A start that has not come to "uciok" by then is begun again in a fresh
+// worker, each wait twice the one before (a slow network still gets its
+// time). Firefox can hang a worker for good while it makes the engine's
+// threads (seen on two busy cores, in the start right after a reload); a
+// fresh worker then starts at once.
+const STUCK_START_MS = 8000;
 
 export class EngineController {
   // hooks: onLine(text, direction), onReady({uciokMs, restarted, options})
@@ -30,7 +36,21 @@ export class EngineController {
     this.slowTimer = setTimeout(() => {
       if (!this.ready) this.hooks.onSlowStart();
     }, NOT_READY_MS);
-    this.session.start();
+    this._startTry(1);
+  }
+
+  _startTry(attempt) {
+    clearTimeout(this.stuckTimer);
+    const session = this.session;
+    this.stuckTimer = setTimeout(
+      () => {
+        if (this.ready || this.closing || session.answered()) return;
+        session.abandon();
+        this._startTry(attempt + 1);
+      },
+      STUCK_START_MS * 2 ** Math.min(attempt - 1, 4),
+    );
+    session.start();
   }
 
   // The page is going away: the engine and its threads end now, not when the
@@ -39,6 +59,7 @@ export class EngineController {
   shutdown() {
     this.closing = true;
     clearTimeout(this.slowTimer);
+    clearTimeout(this.stuckTimer);
     this.session.engine?.kill();
   }
 
@@ -116,6 +137,7 @@ export class EngineController {
 
   _ready(uciokMs, options) {
     clearTimeout(this.slowTimer);
+    clearTimeout(this.stuckTimer);
     this.ready = true;
     this.uciokMs = uciokMs;
     this.options = options || [];
@@ -133,10 +155,11 @@ export class EngineController {
     this.hooks.onExit({ reason, lastMessage, willRestart: wasReady });
     if (!wasReady) {
       clearTimeout(this.slowTimer);
+      clearTimeout(this.stuckTimer);
       return;
     }
     this.restarts += 1;
     for (const [name, value] of this.settings) this.session.options.set(name, value);
-    this.session.start();
+    this._startTry(1);
   }
 }

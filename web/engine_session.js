@@ -26,20 +26,41 @@ export class EngineSession {
   // Starts an engine; resolves once it has answered "isready".
   start() {
     const startedAt = performance.now();
+    this.uciAnswered = false;
     this.ready = (async () => {
       const engine = await startEngine({ engineUrl: new URL('./', import.meta.url).href });
       this.engine = engine;
-      engine.onLine((text, stream) => this.hooks.onLine(stream === 'stderr' ? `(stderr) ${text}` : text, 'in'));
-      engine.onSend((text) => this.hooks.onLine(text, 'out'));
-      engine.onExit((exit) => this._onExit(exit));
+      const own =
+        (listener) =>
+        (...args) => {
+          if (this.engine === engine) listener(...args);
+        };
+      engine.onLine(own((text, stream) => this.hooks.onLine(stream === 'stderr' ? `(stderr) ${text}` : text, 'in')));
+      engine.onSend(own((text) => this.hooks.onLine(text, 'out')));
+      engine.onExit(own((exit) => this._onExit(exit)));
       const { options } = await engine.uci();
+      if (this.engine !== engine) return;
+      this.uciAnswered = true;
       const uciok = performance.now() - startedAt;
       this._sendOptions();
       await engine.isready();
-      this.hooks.onReady(uciok, options);
+      if (this.engine === engine) this.hooks.onReady(uciok, options);
     })();
     this.ready.catch(() => {}); // the exit is reported through onExit
     return this.ready;
+  }
+
+  // Whether the engine being started has answered "uci".
+  answered() {
+    return this.uciAnswered;
+  }
+
+  // Gives up an engine whose start hangs: it is ended, and nothing it says
+  // or does from now on reaches the hooks. start() begins the next one.
+  abandon() {
+    const engine = this.engine;
+    this.engine = null;
+    engine?.kill();
   }
 
   // Sent now when no search runs, else before the next search.
