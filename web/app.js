@@ -37,6 +37,8 @@ import { whiteCp } from './model/score.js';
 import { gameRecord, stateRead, stateWrite } from './model/stored_state.js';
 import { levelLimits, levelOf, levelRandomMove } from './model/levels.js';
 import { EngineController } from './engine_controller.js';
+import { isolatePage } from './isolation.js';
+import { createSettingsPanel } from './settings_panel.js';
 import { createReviewPanel } from './review_panel.js';
 import * as view from './view.js';
 
@@ -103,7 +105,7 @@ const engine = new EngineController({
   },
   onReady: ({ uciokMs, restarted, options }) => {
     view.setStatus('ready', `Engine ready (uciok after ${Math.round(uciokMs)} ms)`);
-    showEngineOptions(options);
+    settingsPanel.show(options);
     if (restarted) view.showFault(`${engineEndText}; a fresh engine has started.`, 'notice');
     else view.hideFault('slow');
     render();
@@ -391,60 +393,12 @@ function render(animated = false) {
 
 // ---------- the engine's settings ----------
 
-// The settings the panel offers, with their ranges from the engine's own
-// option lines. The browser build's memory stops at 2 GiB: a table must fit
-// in it beside the rest of the engine, so Hash is capped below that.
-const PANEL_OPTIONS = [
-  { name: 'Hash', label: 'Hash (MiB)' },
-  { name: 'Contempt', label: 'Contempt (centipawns)' },
-  { name: 'Move Overhead', label: 'Move overhead (ms)' },
-];
-const HASH_CAP_MIB = 1024;
-const engineSettings = {}; // name -> value chosen on the panel
-
-function optionId(name) {
-  return `option-${name.replace(/\s+/g, '-').toLowerCase()}`;
-}
-
-function setEngineSetting(name, value) {
-  engineSettings[name] = value;
-  engine.setOption(name, value);
-}
-
-function showEngineOptions(options) {
-  const box = $('engine-options');
-  box.replaceChildren();
-  for (const { name, label } of PANEL_OPTIONS) {
-    const option = options.find((o) => o.name === name && o.type === 'spin');
-    if (!option) continue;
-    const max = name === 'Hash' ? Math.min(option.max, HASH_CAP_MIB) : option.max;
-    const input = Object.assign(document.createElement('input'), {
-      id: optionId(name),
-      type: 'number',
-      min: String(option.min),
-      max: String(max),
-      step: '1',
-      value: String(engineSettings[name] ?? option.default),
-    });
-    input.onchange = () => {
-      const value = Math.max(option.min, Math.min(max, Math.round(Number(input.value))));
-      if (!Number.isFinite(value)) return;
-      input.value = String(value);
-      setEngineSetting(name, value);
-      save();
-    };
-    const text = Object.assign(document.createElement('label'), { textContent: `${label} ` });
-    text.append(input, ` ${option.min}–${max}`);
-    box.append(text);
-    if (name === 'Hash' && max < option.max) {
-      const note = $('hash-note');
-      note.hidden = false;
-      note.textContent =
-        `Hash goes up to ${max} MiB here, not the engine's ${option.max}: the browser build's memory stops at ` +
-        '2 GiB, and a table that does not fit beside the rest of the engine is refused.';
-    }
-  }
-}
+const settingsPanel = createSettingsPanel({
+  engine,
+  box: $('engine-options'),
+  note: $('hash-note'),
+  onChange: () => save(),
+});
 
 // ---------- kept across a reload ----------
 
@@ -454,7 +408,7 @@ function settingsRecord() {
   const settings = {};
   for (const id of SETTINGS) settings[id] = $(id).value;
   settings.book = $('book').checked;
-  settings.engine = { ...engineSettings };
+  settings.engine = settingsPanel.record();
   settings.orientation = board.getOrientation();
   return settings;
 }
@@ -491,10 +445,7 @@ function restore() {
   const settings = read.settings;
   for (const id of SETTINGS) if (typeof settings[id] === 'string') $(id).value = settings[id];
   $('book').checked = settings.book === true;
-  for (const { name } of PANEL_OPTIONS) {
-    const value = settings.engine?.[name];
-    if (Number.isInteger(value)) setEngineSetting(name, name === 'Hash' ? Math.min(value, HASH_CAP_MIB) : value);
-  }
+  settingsPanel.restore(settings.engine);
   showTimeSettings();
   if (settings.orientation === 'b' || settings.orientation === 'w') board.setOrientation(settings.orientation);
   const stored = read.games[read.current];
@@ -781,11 +732,12 @@ window.talvikTest = Object.freeze({
 });
 document.documentElement.dataset.started = 'yes';
 
-// The engine needs a cross-origin isolated page (SharedArrayBuffer for its
-// threads). A server may send the two headers for it; where it does not, the
-// service worker adds them, which takes one reload once it is installed. The
-// worker also keeps the page for offline use, so it is registered either way.
-const ISOLATION_RELOAD = 'talvik-isolation-reload';
+// Leaving the page ends its engine; a page brought back from the browser's
+// back-forward cache has none, so it loads afresh (the game is stored).
+window.addEventListener('pagehide', () => engine.shutdown());
+window.addEventListener('pageshow', (event) => {
+  if (event.persisted) location.reload();
+});
 
 function notIsolated(why) {
   view.setStatus('failed', 'No engine');
@@ -798,41 +750,14 @@ function notIsolated(why) {
   );
 }
 
-async function startWhenIsolated() {
-  let registration = null;
-  let refusal = null;
-  if (!('serviceWorker' in navigator))
-    refusal = 'This window has no service workers (a private window in Firefox has none).';
-  else {
-    try {
-      registration = await navigator.serviceWorker.register('sw.js');
-    } catch (error) {
-      refusal = `Its service worker could not be registered (${error.message}); it needs https or localhost.`;
+isolatePage({ onReloading: () => view.setStatus('loading', 'Taking the page offline-ready: one reload…') }).then(
+  ({ isolated, why }) => {
+    if (!isolated) notIsolated(why);
+    else if (typeof WebAssembly !== 'object') {
+      view.setStatus('failed', 'No engine');
+      view.showFault('The engine cannot start: this browser has no WebAssembly.', 'error');
+    } else {
+      engine.start();
     }
-  }
-  if (self.crossOriginIsolated) {
-    sessionStorage.removeItem(ISOLATION_RELOAD);
-  } else if (registration && !sessionStorage.getItem(ISOLATION_RELOAD)) {
-    // Once only: should the reload not help, the guard shows why instead of reloading again.
-    view.setStatus('loading', 'Taking the page offline-ready: one reload…');
-    await navigator.serviceWorker.ready;
-    sessionStorage.setItem(ISOLATION_RELOAD, String(Date.now()));
-    location.reload();
-    return;
-  } else {
-    sessionStorage.removeItem(ISOLATION_RELOAD);
-    notIsolated(
-      refusal ||
-        'Its service worker, which adds the headers, does not serve this load: a hard reload (Shift+Reload) bypasses it, so reload normally.',
-    );
-    return;
-  }
-  if (typeof WebAssembly !== 'object') {
-    view.setStatus('failed', 'No engine');
-    view.showFault('The engine cannot start: this browser has no WebAssembly.', 'error');
-    return;
-  }
-  engine.start();
-}
-
-startWhenIsolated();
+  },
+);

@@ -11,7 +11,8 @@ mkdir -p "$out/lib/chess.js" "$out/lib/cm-chessboard/assets/pieces" "$out/model"
     "$out/lib/cm-chessboard/assets/extensions/markers" "$out/lib/cm-chessboard/assets/extensions/promotion-dialog" \
     "$out/lib/cm-chessboard/assets/extensions/arrows"
 # The page's own files at the top of the folder (sw.js is written below).
-page_files=(index.html style.css app.js view.js engine_controller.js engine_session.js eval_graph.js review_panel.js
+page_files=(index.html style.css app.js view.js engine_controller.js engine_session.js eval_graph.js isolation.js
+    settings_panel.js review_panel.js
     manifest.webmanifest icon.svg icon-192.png icon-512.png)
 for f in "${page_files[@]}"; do cp "$web/$f" "$out/"; done
 # The engine module beside it, as the package has it; the engine's own

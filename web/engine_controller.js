@@ -33,6 +33,15 @@ export class EngineController {
     this.session.start();
   }
 
+  // The page is going away: the engine and its threads end now, not when the
+  // browser gets round to the old page's workers (a search left running
+  // there slows the next page's engine, on few cores to a standstill).
+  shutdown() {
+    this.closing = true;
+    clearTimeout(this.slowTimer);
+    this.session.engine?.kill();
+  }
+
   busy() {
     return this.session.busy();
   }
@@ -114,6 +123,7 @@ export class EngineController {
   }
 
   _exit(reason) {
+    if (this.closing) return;
     const wasReady = this.ready;
     this.ready = false;
     this.consolePending.clear();

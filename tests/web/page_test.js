@@ -12,6 +12,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
+const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
@@ -247,6 +248,65 @@ test('the page loads cross-origin isolated and the engine answers uci', { timeou
   const version = await browser.version();
   t.diagnostic(`browser ${version}`);
 });
+
+// A page whose engine never arrives (its .wasm is held unanswered) is opened
+// here and looked at near the end of the run, so that its 20 s cost no time.
+let stalled = null;
+
+// Firefox starts no engine in a later tab, on a loaded machine of two cores,
+// once a tab has waited for its engine: there the page is opened last.
+test(
+  'a page whose engine does not come is opened, to be looked at later',
+  { timeout: 20000, skip: FIREFOX && 'in Firefox that page is opened and looked at last' },
+  async () => {
+    await openStalled();
+    assert.equal(await stalled.page.evaluate(() => window.talvikTest.engine().ready), false);
+  },
+);
+
+async function openStalled() {
+  const held = [];
+  const host = http.createServer((request, response) => {
+    if (request.url.endsWith('/talvik.wasm')) {
+      held.push(response);
+      return;
+    }
+    const upstream = http.get({ host: '127.0.0.1', port: server.address().port, path: request.url }, (answer) => {
+      response.writeHead(answer.statusCode, answer.headers);
+      answer.pipe(response);
+    });
+    upstream.on('error', () => response.destroy());
+  });
+  await new Promise((resolve) => host.listen(0, '127.0.0.1', resolve));
+  const p = await frontPage();
+  p.on('pageerror', (error) => faults.push(`page without an engine: uncaught exception: ${error.message}`));
+  await p.goto(`http://127.0.0.1:${host.address().port}/`);
+  stalled = { host, held, page: p, opened: Date.now(), checked: false };
+  await page.bringToFront();
+}
+
+async function checkStalled() {
+  try {
+    await stalled.page.waitForFunction(() => document.getElementById('fault').dataset.kind === 'slow', {
+      timeout: Math.max(1000, 30000 - (Date.now() - stalled.opened)),
+      polling: 500,
+    });
+    stalled.waited = Date.now() - stalled.opened;
+    assert.ok(stalled.waited >= 20000, `said after ${stalled.waited} ms`);
+    assert.match(
+      await stalled.page.$eval('#fault', (node) => node.textContent),
+      /^The engine is not ready after 20 s\. Check that the browser is .*https or from localhost.*console/,
+    );
+    assert.equal(await stalled.page.evaluate(() => window.talvikTest.engine().ready), false);
+    stalled.checked = true;
+  } finally {
+    await stalled.page.close();
+    for (const response of stalled.held) response.destroy();
+    stalled.host.closeAllConnections();
+    stalled.host.close();
+    await page.bringToFront();
+  }
+}
 
 test('the licences ship beside the page', async () => {
   const texts = await page.evaluate(async () => {
@@ -1206,6 +1266,12 @@ test('a page whose scripts cannot load says so instead of standing blank', { tim
   assert.match(await broken.$eval('#fault', (node) => node.textContent), /could not start its scripts/);
   await closePage(broken);
   await context.close();
+});
+
+test('an engine not ready within 20 s: the page says what to check', { timeout: 40000 }, async (t) => {
+  if (!stalled) await openStalled();
+  await checkStalled();
+  t.diagnostic(`said after ${stalled.waited} ms`);
 });
 
 test('no console error and no uncaught exception during the whole run', () => {
