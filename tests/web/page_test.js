@@ -690,8 +690,16 @@ test(
     await setValue('clock-increment', '0');
     await page.click('#new-game');
     const mark = await logMark();
-    await typeMove('e4');
-    await page.click('#analyse');
+    // Analyse is clicked as soon as the game's search has gone out, with no task between in which
+    // the engine's answer could come (its 0.25 s pass quickly on a busy machine).
+    await page.evaluate(async (from) => {
+      const form = document.getElementById('move-form');
+      form.querySelector('#move-input').value = 'e4';
+      form.requestSubmit();
+      const sent = () => window.talvikTest.log(from).some((l) => l.text.startsWith('go wtime'));
+      for (let i = 0; i < 1000 && !sent(); i++) await Promise.resolve();
+      document.getElementById('analyse').click();
+    }, mark);
     await new Promise((resolve) => setTimeout(resolve, 3000));
     let state = await gameState();
     assert.equal(state.result, null, 'a flag fell during analysis');
