@@ -10,7 +10,7 @@ export const LEVELS = [
   { level: 4, name: 'Club', depth: 3, randomShare: 0 },
   { level: 5, name: 'Strong club', depth: 5, randomShare: 0 },
   { level: 6, name: 'Expert', depth: 7, randomShare: 0 },
-  { level: 7, name: 'Master', depth: 10, randomShare: 0 },
+  { level: 7, name: 'Master', depth: 8, randomShare: 0 },
   { level: 8, name: 'Full strength', depth: null, randomShare: 0 },
 ];
 
