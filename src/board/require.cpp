@@ -1,5 +1,7 @@
 #include "board/require.h"
 
+#include "board/output_lock.h"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -15,21 +17,6 @@ void default_fail() {
 }
 RequireFailHandler fail_handler = default_fail;
 std::atomic<bool> output_line_open{false};
-
-// Standard output's own lock, held from the message to the end of the
-// process: no other thread's line can follow the message. A handler that
-// returns by throwing (a test harness) releases it on the way out.
-struct StdoutHeld {
-#ifdef _WIN32
-    StdoutHeld() { _lock_file(stdout); }
-    ~StdoutHeld() { _unlock_file(stdout); }
-#else
-    StdoutHeld() { flockfile(stdout); }
-    ~StdoutHeld() { funlockfile(stdout); }
-#endif
-    StdoutHeld(const StdoutHeld&) = delete;
-    StdoutHeld& operator=(const StdoutHeld&) = delete;
-};
 
 // The message as printf would write it: a reader that waits for whole lines
 // must see it, so its line end is known before anything is printed.
@@ -58,7 +45,7 @@ void require(bool condition, const char* format, ...) {
     va_end(args);
     if (message.empty() || message.back() != '\n') message.push_back('\n');
     if (output_line_open.exchange(false)) message.insert(message.begin(), '\n');
-    const StdoutHeld last_words;
+    const OutputLock last_words;
     std::fwrite(message.data(), 1, message.size(), stdout);
     fail_handler();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/fen.h"
+#include "board/output_lock.h"
 #include "board/require.h"
 #include "moves/makemove.h"
 #include "moves/movetext.h"
@@ -15,7 +16,6 @@
 #include "selftest/perft_suite.h"
 #include "selftest/search_suite.h"
 #include "uci/commands.h"
-#include "uci/output_lock.h"
 #include "uci/uci.h"
 #include "uci/words.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "board/output_lock.h"
 #include "moves/makemove.h"
 #include "moves/movetext.h"
 #include "search/transposition.h"
-#include "uci/output_lock.h"
 
 void parsing_printbestmove(uint16_t best, uint16_t ponder) {
     // Interfaces read "(none)" as the answer of a position without moves;

@@ -28,8 +28,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/output_lock.h"
 #include "uci/commands.h"
-#include "uci/output_lock.h"
 
 Board* curr_board = nullptr;
 std::vector<char*> curr_tokens;
